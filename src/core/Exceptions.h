@@ -1,0 +1,54 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The engine's exceptions. They are raised only by the stream, file,
+// conversion and zlib layers, by the stream opener for a resource found
+// nowhere, and by surface creation; everything else logs and returns a
+// neutral result.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+class EStreamError : public Exception {
+    using Exception::Exception;
+};
+
+class EFOpenError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+
+class EFCreateError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+
+class EReadError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+
+class EWriteError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+
+// A text that is not a number of the expected form.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// zlib reported an error while packing or unpacking.
+class EZlibError : public Exception {
+    using Exception::Exception;
+};
+
+// A resource name found in no cache, directory or volume.
+class EOpenStreamError : public Exception {
+    using Exception::Exception;
+};
+
+// SDL could not create a surface.
+class ESurfaceError : public Exception {
+    using Exception::Exception;
+};

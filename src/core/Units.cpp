@@ -1,0 +1,24 @@
+#include "core/Units.h"
+
+#include <string>
+
+#include "core/Logger.h"
+
+static std::vector<const TUnitInfo*> Started;
+
+void StartUnits(const TUnitTable& units) {
+    for (const TUnitInfo* unit : units) {
+        if (unit->Initialize) unit->Initialize();
+        Started.push_back(unit);
+        if (unit->Version && Logger)
+            Logger->Status(std::string(unit->Name) + ", version " + unit->Version, "uses");
+    }
+}
+
+void StopUnits() {
+    while (!Started.empty()) {
+        const TUnitInfo* unit = Started.back();
+        Started.pop_back();
+        if (unit->Finalize) unit->Finalize();
+    }
+}

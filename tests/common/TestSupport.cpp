@@ -1,0 +1,72 @@
+#include "common/TestSupport.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/Logger.h"
+
+const std::string& TestDir() {
+    static std::string dir = [] {
+        char templ[] = "/tmp/qmtest.XXXXXX";
+        char* made = mkdtemp(templ);
+        return std::string(made ? made : "/tmp") + "/";
+    }();
+    return dir;
+}
+
+std::string ReadFileBytes(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TLogCapture::TLogCapture() {
+    Start = Logger && Logger->Active ? static_cast<long long>(ReadFileBytes(Logger->FileName()).size()) : 0;
+}
+
+std::vector<std::string> TLogCapture::Lines() const {
+    std::vector<std::string> lines;
+    if (!Logger || !Logger->Active) return lines;
+    std::string all = ReadFileBytes(Logger->FileName());
+    if (static_cast<long long>(all.size()) < Start) return lines;
+    std::string rest = all.substr(static_cast<size_t>(Start));
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        size_t end = rest.find("\r\n", pos);
+        if (end == std::string::npos) end = rest.size();
+        lines.push_back(rest.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+bool TLogCapture::Contains(const std::string& line) const {
+    for (const auto& l : Lines())
+        if (l == line) return true;
+    return false;
+}
+
+std::string TLogCapture::Text() const {
+    std::string r;
+    for (const auto& l : Lines()) r += l + "\n";
+    return r;
+}
+
+static TUnitTable& Registry() {
+    static TUnitTable units;
+    return units;
+}
+
+TTestUnits::TTestUnits(const TUnitTable& units) {
+    for (const TUnitInfo* u : units) Registry().push_back(u);
+}
+
+const TUnitTable& RegisteredTestUnits() { return Registry(); }
