@@ -1,0 +1,89 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Units.h"
+
+class TStream;
+class TRawPicture;
+
+// Bits per pixel of every surface TImage creates. 24 at unit start; the
+// video start-up sets it to the depth of the screen it opens.
+extern int32_t ImageDepth;
+
+// One frame range of a frame selection, both ends inclusive.
+struct TFrameCut {
+    int32_t First = -1;
+    int32_t Last = -1;
+};
+using TFrameList = std::vector<TFrameCut>;
+
+// One SDL surface with the animation data of the picture it came from.
+// Frames are equal-width columns of the surface, frame 0 on the left.
+class TImage : public TObject {
+public:
+    SDL_Surface* Surface = nullptr;  // owned, freed by the destructor
+    bool Animated = false;
+    bool RandomStartFrame = false;
+    bool Looped = false;
+    bool Manual = false;
+    bool ColorKeyed = false;
+    int32_t FrameCount = 0;
+    int32_t FrameDelay = 0;
+    int32_t LoopPause = 0;
+    int32_t StartFrame = 0;
+
+    // An empty image without a surface.
+    TImage();
+    // A black software surface of Width x Height at ImageDepth bits.
+    // Raises ESurfaceError when SDL cannot create it.
+    TImage(int32_t Width, int32_t Height);
+    ~TImage() override;
+
+    TImage(const TImage&) = delete;
+    TImage& operator=(const TImage&) = delete;
+
+    // The picture as a surface at ImageDepth, with its animation data.
+    static std::unique_ptr<TImage> CreateFromRawPicture(const TRawPicture& Picture);
+    // Loads "name[:transformations][frames]..."; an unreadable picture gives
+    // an image without a surface.
+    static std::unique_ptr<TImage> LoadImage(const std::string& FileName);
+    // A coloured image from a grey page stream (width, height as 16 bits,
+    // then one grey byte per pixel); the stream position is kept.
+    static std::unique_ptr<TImage> CreateTinted(TStream& Stream, int32_t R, int32_t G, int32_t B);
+
+    // Cuts every bracket group out of Name and returns the frame ranges;
+    // groups that are not numbers are dropped.
+    static TFrameList ParseFrameSelection(std::string& Name);
+
+    void Draw(int32_t X, int32_t Y, const TImage& Source);
+    void DrawPart(int32_t X, int32_t Y, int32_t SrcX, int32_t SrcY, int32_t SrcW, int32_t SrcH,
+                  const TImage& Source);
+    void FillRect(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t R, int32_t G, int32_t B);
+    void FillRectRaw(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Color);
+    void HLine(int32_t X, int32_t Y, int32_t Length, int32_t R, int32_t G, int32_t B);
+    void VLine(int32_t X, int32_t Y, int32_t Length, int32_t R, int32_t G, int32_t B);
+    void HLineRaw(int32_t X, int32_t Y, int32_t Length, uint32_t Color);
+    void VLineRaw(int32_t X, int32_t Y, int32_t Length, uint32_t Color);
+
+    // Direct surface access at Y * pitch + X * bytes-per-pixel; no locking
+    // and no bounds check (callers stay inside the surface).
+    uint32_t GetPixel(int32_t X, int32_t Y) const;
+    void PutPixel(int32_t X, int32_t Y, uint32_t Color);
+    void PutPixelRGB(int32_t X, int32_t Y, int32_t R, int32_t G, int32_t B);
+
+    // Keeps only the frames of List, in list order (the image must be animated).
+    void CutFrames(const TFrameList& List);
+
+private:
+    void ReadAnimationData(const TRawPicture& Picture);
+    void SetSurfaceFromPixels(const uint8_t* Pixels, int32_t Width, int32_t Height);
+};
+
+extern const TUnitInfo ImageUnitInfo;
