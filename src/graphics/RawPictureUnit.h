@@ -1,0 +1,126 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Units.h"
+
+class TStream;
+
+// "RawPictureUnit, version 1.26b". Start-up copies DefaultPalette into
+// CurrentPalette.
+extern const TUnitInfo RawPictureUnitInfo;
+
+// 256 entries of three bytes.
+using TPalette = std::array<uint8_t, 768>;
+
+// The palette KEP pictures are looked up in; readers given SetPalette = true
+// copy the palette of the file they read into it.
+extern TPalette CurrentPalette;
+// Built-in palette copied into CurrentPalette at unit start.
+extern const TPalette DefaultPalette;
+
+// Info block kinds.
+constexpr int32_t InfoNone = 0;
+constexpr int32_t InfoShortAnimation = 1;  // 2 bytes
+constexpr int32_t InfoLongAnimation = 2;   // 16 bytes
+constexpr int32_t InfoGlyphTable = 3;      // 32-byte mask + 8 bytes per glyph
+constexpr int32_t InfoOther = 255;
+
+// The 12-byte glyph record of a TXF texture font.
+struct TGlyphData {
+    uint16_t Character = 0;
+    uint8_t Width = 0;
+    uint8_t Height = 0;
+    int8_t XOffset = 0;
+    int8_t YOffset = 0;
+    int8_t Advance = 0;
+    uint8_t Filler = 0;
+    int16_t X = 0;
+    int16_t Y = 0;
+};
+
+// A picture in memory: Width x Height pixels of three bytes (blue, green,
+// red), rows top to bottom, no row padding, plus the info block the file
+// carried beyond the pixels.
+//
+// Pixels are always zero-filled when allocated, so pixels a short or broken
+// file does not deliver come out black. A reader refuses sizes that are
+// negative, overflow, or far exceed the bytes present in the stream; the
+// picture is then left empty (Width = Height = 0, no pixels).
+class TRawPicture : public TObject {
+public:
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::unique_ptr<uint8_t[]> Pixels;  // Width * Height * 3 bytes, owned
+    int32_t InfoKind = InfoNone;
+    std::vector<uint8_t> Info;
+
+    TRawPicture() = default;
+    // Allocates Width x Height black pixels. Sizes that are negative or too
+    // large leave the picture empty.
+    TRawPicture(int32_t width, int32_t height);
+    ~TRawPicture() override;
+    TRawPicture(TRawPicture&&) noexcept = default;
+    TRawPicture& operator=(TRawPicture&&) noexcept = default;
+
+    // Info[position] inside the block, otherwise 0.
+    uint8_t GetInfoByte(int32_t position) const;
+
+    // Number of pixel bytes (Width * Height * 3).
+    size_t PixelBytes() const;
+    // Address of pixel (x, y); no bounds check.
+    uint8_t* PixelAt(int32_t x, int32_t y) { return Pixels.get() + (static_cast<size_t>(y) * Width + x) * 3; }
+    const uint8_t* PixelAt(int32_t x, int32_t y) const {
+        return Pixels.get() + (static_cast<size_t>(y) * Width + x) * 3;
+    }
+
+    // Empties Info and releases the pixels (sizes become 0).
+    void Clear();
+    // Releases the old pixels and allocates width x height black pixels.
+    // Returns false (picture empty) for negative or too large sizes.
+    bool Allocate(int32_t width, int32_t height);
+    // Installs a pixel block of width x height (takes ownership).
+    void SetPixels(int32_t width, int32_t height, std::unique_ptr<uint8_t[]> pixels);
+
+    // Dispatch by the file name's extension (".ZL" ignored): BMP, CEL, MI,
+    // TGA, KEP, K16, GSD. Unknown extensions log an error.
+    void ReadFile(const std::string& fileName);
+
+    // Each file-name form adds the reader's default extension, opens the
+    // stream through the stream opener and reads it.
+    void ReadTGA(const std::string& fileName, bool setPalette = false);
+    void ReadTGA(TStream& stream, bool setPalette = false);
+    void ReadBMP(const std::string& fileName, bool setPalette = false);
+    void ReadBMP(TStream& stream, bool setPalette = false);
+    void ReadCEL(const std::string& fileName, bool setPalette = false);
+    void ReadCEL(TStream& stream, bool setPalette = false);
+    void ReadMI(const std::string& fileName);
+    void ReadMI(TStream& stream);
+    void ReadKEP(const std::string& fileName);
+    void ReadKEP(TStream& stream);
+    void ReadK16(const std::string& fileName);
+    void ReadK16(TStream& stream);
+    void ReadGSD(const std::string& fileName);
+    void ReadGSD(TStream& stream);
+    void ReadBMF(const std::string& fileName);
+    void ReadBMF(TStream& stream);
+    void ReadTXF(const std::string& fileName);
+    void ReadTXF(TStream& stream);
+
+    // Transformation by a command string: H mirror, V flip, R rotate
+    // clockwise, r rotate counter-clockwise, I invert, D double. Animated
+    // strips are transformed frame by frame.
+    void MultiTransform(const std::string& commands);
+    // Applies H, V, R, r, I in string order to the whole picture.
+    void MultiTransformEx(const std::string& commands);
+
+private:
+    void ReadMI100(TStream& stream);
+    void RebuildVerticalStrip();
+};
