@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/Object.h"
 
 enum class TSeekOrigin { Beginning, Current, End };

@@ -1,1 +1,158 @@
-int main() { return 0; }
+// qmdrive: runs the real program headless (SDL's dummy video and audio
+// drivers, no waiting between frames) with scripted keys and screenshots.
+//
+//   qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [game options]
+//
+// Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
+// ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
+// and lines starting with "#" are skipped. The events of frame F are put in
+// SDL's queue right after frame F has been shown, so the program's next
+// event poll sees them. --frames N ends the program after frame N has been
+// shown, with exit code 0. --shot F FILE saves the screen as shown at
+// frame F. Every other argument goes to the game (logging options).
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "core/SysUtils.h"
+#include "platform/QV_SDL.h"
+
+namespace {
+
+struct TKeyEvent {
+    uint32_t Frame;
+    bool Down;
+    int Key;
+};
+
+// TODO(lead): use the setup-command key-name table once it lands.
+int KeyCodeFromName(std::string name) {
+    name = UpperCase(name);
+    if (name.rfind("SDLK_", 0) == 0) name.erase(0, 5);
+    static const std::map<std::string, int> named = {
+        {"BACKSPACE", SDLK_BACKSPACE}, {"TAB", SDLK_TAB}, {"RETURN", SDLK_RETURN}, {"ESCAPE", SDLK_ESCAPE},
+        {"SPACE", SDLK_SPACE},         {"UP", SDLK_UP},   {"DOWN", SDLK_DOWN},     {"RIGHT", SDLK_RIGHT},
+        {"LEFT", SDLK_LEFT},           {"LSHIFT", SDLK_LSHIFT}};
+    auto it = named.find(name);
+    if (it != named.end()) return it->second;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0] + 32;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0];
+    return -1;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [game options]\n"
+                 "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\")\n"
+                 "  --frames N     end the program after frame N, exit code 0\n"
+                 "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
+                 "  other options (-nolog, -mainlog FILE, ...) are passed to the game\n");
+}
+
+bool ParseCount(const std::string& text, uint32_t& value) {
+    int32_t v;
+    if (!TryStrToInt(text, v) || v < 0) return false;
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool LoadKeys(const std::string& fileName, std::vector<TKeyEvent>& events) {
+    std::ifstream in(fileName);
+    if (!in) {
+        std::fprintf(stderr, "qmdrive: cannot read key script %s\n", fileName.c_str());
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        std::istringstream words(t);
+        std::string frame, action, key, extra;
+        words >> frame >> action >> key >> extra;
+        TKeyEvent e{};
+        int code = KeyCodeFromName(key);
+        if (!ParseCount(frame, e.Frame) || (action != "down" && action != "up") || code < 0 || !extra.empty()) {
+            std::fprintf(stderr, "qmdrive: %s:%d: expected \"FRAME down|up KEYNAME\": %s\n", fileName.c_str(), lineNo,
+                         line.c_str());
+            return false;
+        }
+        e.Down = action == "down";
+        e.Key = code;
+        events.push_back(e);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<TKeyEvent> keys;
+    std::multimap<uint32_t, std::string> shots;
+    uint32_t frames = 0;
+    bool frameLimit = false;
+    std::vector<char*> gameArgs{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else if (a == "--keys" && i + 1 < argc) {
+            if (!LoadKeys(argv[++i], keys)) return 64;
+        } else if (a == "--frames" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], frames)) {
+                std::fprintf(stderr, "qmdrive: --frames needs a number\n");
+                return 64;
+            }
+            frameLimit = true;
+        } else if (a == "--shot" && i + 2 < argc) {
+            uint32_t f;
+            if (!ParseCount(argv[i + 1], f)) {
+                std::fprintf(stderr, "qmdrive: --shot needs a frame number\n");
+                return 64;
+            }
+            shots.emplace(f, argv[i + 2]);
+            i += 2;
+        } else if (a == "--keys" || a == "--frames" || a == "--shot") {
+            std::fprintf(stderr, "qmdrive: %s is missing its value\n", a.c_str());
+            Usage();
+            return 64;
+        } else {
+            gameArgs.push_back(argv[i]);
+        }
+    }
+    gameArgs.push_back(nullptr);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    NoFrameWait = true;
+
+    size_t nextKey = 0;
+    std::stable_sort(keys.begin(), keys.end(), [](const TKeyEvent& a, const TKeyEvent& b) { return a.Frame < b.Frame; });
+    OnFrameShown = [&](uint32_t frame) {
+        auto range = shots.equal_range(frame);
+        for (auto it = range.first; it != range.second; ++it)
+            if (!ScreenImage || !SaveSurfaceBMP(ScreenImage->Surface, it->second))
+                std::fprintf(stderr, "qmdrive: could not save %s\n", it->second.c_str());
+        while (nextKey < keys.size() && keys[nextKey].Frame <= frame) {
+            const TKeyEvent& k = keys[nextKey++];
+            SDL_Event e{};
+            e.type = k.Down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.type = e.type;
+            e.key.state = k.Down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = static_cast<SDLKey>(k.Key);
+            SDL_PushEvent(&e);
+        }
+        if (frameLimit && frame >= frames) throw TProgramStop{0};
+    };
+    return RunProgram(static_cast<int>(gameArgs.size()) - 1, gameArgs.data());
+}

@@ -1,0 +1,35 @@
+#include "app/Program.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/KVLMainUnit.h"
+#include "app/UnitTable.h"
+#include "core/Logger.h"
+#include "core/ParametersUnit.h"
+#include "core/Random.h"
+#include "core/SysUtils.h"
+
+int RunProgram(int argc, char** argv) {
+    SetCommandLine(argc, argv);
+    StartUnits(ProgramUnits());
+    int exitCode = 0;
+    try {
+        RandSeed(GetTickCount());
+        auto application = std::make_unique<TMain>("0.00", "2016.09.23", "0534");
+        application->Run();
+    } catch (const TProgramStop& stop) {
+        exitCode = stop.ExitCode;
+    } catch (const std::exception& e) {
+        if (Logger) Logger->Error(std::string("Unhandled exception: ") + e.what(), "KVLMainUnit, main");
+        std::fprintf(stderr, "quillmoor: %s\n", e.what());
+        exitCode = 1;
+    } catch (...) {
+        if (Logger) Logger->Error("Unhandled exception of unknown type", "KVLMainUnit, main");
+        std::fprintf(stderr, "quillmoor: unhandled exception of unknown type\n");
+        exitCode = 1;
+    }
+    StopUnits();
+    return exitCode;
+}

@@ -1,0 +1,429 @@
+#include "platform/QV_SDL.h"
+
+#include <cstring>
+
+#include "core/Halt.h"
+#include "core/Logger.h"
+#include "platform/Bass.h"
+
+std::unique_ptr<TImage> ScreenImage;
+std::unique_ptr<TImage> BackImage;
+uint32_t FramePeriod = 25;
+uint32_t NextFrameDue = 0;
+uint32_t FrameCount = 0;
+uint32_t RemainingSum = 0;
+bool KeyDown[512] = {};
+std::unique_ptr<TMouseObjects> MouseObjects;
+std::unique_ptr<TFIFOStringList> CommandQueue;
+uint16_t PointerX = 0, PointerY = 0;
+bool MouseButton = false;
+TTypedChars TypedChars;
+
+std::function<uint32_t()> PlatformTicks = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
+std::function<void(uint32_t)> PlatformDelay = [](uint32_t ms) { SDL_Delay(ms); };
+bool NoFrameWait = false;
+std::function<void(uint32_t)> OnFrameShown;
+
+static SDL_Surface* VideoSurface = nullptr;
+static SDL_Surface* SecondarySurface = nullptr;
+static bool UseSecondary = false;
+static bool Doubled = false;
+static uint32_t Width = 0, Height = 0;
+static bool AudioReady = false;
+
+static const char* const SrcInitialize = "QV_SDL, Initialize";
+
+// ---------------------------------------------------------------- receivers
+
+TMouseObject::TMouseObject() = default;
+
+void TMouseObject::QueueCommand(const std::string& command) {
+    if (CommandQueue && !command.empty()) CommandQueue->Add(command);
+}
+
+bool TMouseObject::OnMouseDown(int32_t, int32_t, int32_t) {
+    QueueCommand(DownCommand);
+    return true;
+}
+
+bool TMouseObject::OnMouseUp(int32_t x, int32_t y, int32_t button) {
+    QueueCommand(UpCommand);
+    Clicked = true;
+    OnClick(x, y, button);
+    return true;
+}
+
+bool TMouseObject::OnMouseMove(int32_t, int32_t, int32_t) {
+    QueueCommand(MoveCommand);
+    return true;
+}
+
+bool TMouseObject::OnMouseEnter(int32_t, int32_t, int32_t) {
+    QueueCommand(EnterCommand);
+    return true;
+}
+
+bool TMouseObject::OnMouseLeave(int32_t, int32_t, int32_t) {
+    QueueCommand(LeaveCommand);
+    return true;
+}
+
+bool TMouseObject::OnClick(int32_t, int32_t, int32_t) {
+    QueueCommand(ClickCommand);
+    return true;
+}
+
+bool TMouseObject::OnKeyDown(int32_t) {
+    KeyPending = false;
+    return false;
+}
+
+bool TMouseObject::OnKeyUp(int32_t) {
+    KeyPending = false;
+    return false;
+}
+
+bool TMouseObject::HandleEvent(const SDL_Event& event) {
+    if (!Enabled) return false;
+    int32_t x = 0, y = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        x = event.motion.x;
+        y = event.motion.y;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        x = event.button.x;
+        y = event.button.y;
+    }
+    if (Doubled) {
+        x >>= 1;
+        y >>= 1;
+    }
+    switch (event.type) {
+        case SDL_KEYDOWN: return OnKeyDown(event.key.keysym.sym);
+        case SDL_KEYUP: return OnKeyUp(event.key.keysym.sym);
+        case SDL_MOUSEBUTTONDOWN: return Contains(x, y) ? OnMouseDown(x, y, event.button.button) : false;
+        case SDL_MOUSEBUTTONUP: return Contains(x, y) ? OnMouseUp(x, y, event.button.button) : false;
+        case SDL_MOUSEMOTION:
+            if (Contains(x, y)) {
+                bool handled = OnMouseMove(x, y, event.motion.state);
+                if (!Inside) {
+                    handled = OnMouseEnter(x, y, event.motion.state);
+                    Inside = true;
+                }
+                return handled;
+            }
+            if (Inside) {
+                Inside = false;
+                return OnMouseLeave(x, y, event.motion.state);
+            }
+            return false;
+        default: return false;
+    }
+}
+
+TMouseObjects::TMouseObjects() : Stack(std::make_unique<TStack>()) {}
+
+void TMouseObjects::Add(TMouseObject* object) { Objects.push_back(object); }
+
+void TMouseObjects::Remove(TMouseObject* object) {
+    for (size_t i = 0; i < Objects.size(); ++i)
+        if (Objects[i] == object) {
+            Objects.erase(Objects.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+bool TMouseObjects::Dispatch(const SDL_Event& event) {
+    if (Objects.empty()) return false;
+    for (size_t i = Objects.size(); i-- > Floor;) {
+        if (Objects[i]->HandleEvent(event)) {
+            if (Logger)
+                Logger->Trace("Event handled by object number " + std::to_string(i) + " (" + Objects[i]->Name + ")");
+            return true;
+        }
+    }
+    if (Logger) Logger->Trace("Event not handled by any objects.");
+    return false;
+}
+
+// ---------------------------------------------------------------- typed characters
+
+void TTypedChars::Put(char c) {
+    Slots[WritePos] = c;
+    WritePos = static_cast<uint8_t>(WritePos == 254 ? 0 : WritePos + 1);
+    if (WritePos == ReadPos) ReadPos = static_cast<uint8_t>(ReadPos == 254 ? 0 : ReadPos + 1);
+}
+
+bool TTypedChars::Get(char& c) {
+    if (ReadPos == WritePos) return false;
+    c = Slots[ReadPos];
+    ReadPos = static_cast<uint8_t>(ReadPos == 254 ? 0 : ReadPos + 1);
+    return true;
+}
+
+// ---------------------------------------------------------------- start and stop
+
+static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
+    Doubled = (flags & QV_DOUBLED) != 0;
+    flags &= ~QV_DOUBLED;
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        Logger->Error(std::string("Could not initialize SDL : ") + SDL_GetError(), SrcInitialize);
+        SDL_Quit();
+        Halt(1);
+    }
+    Width = width;
+    Height = height;
+    uint32_t sdlFlags = flags & ~QV_SECONDARY;
+    VideoSurface = SDL_SetVideoMode(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF));
+    if (!VideoSurface) {
+        Logger->Error("Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                          std::to_string(depth) + " video mode : " + SDL_GetError(),
+                      SrcInitialize);
+        SDL_Quit();
+        Halt(1);
+    }
+    ScreenImage = std::make_unique<TImage>();
+    ScreenImage->Surface = VideoSurface;
+    if (UseSecondary) {
+        if (Doubled) {
+            Width >>= 1;
+            Height >>= 1;
+        }
+        SecondarySurface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(Width), static_cast<int>(Height), depth, 0, 0, 0, 0);
+        if (!SecondarySurface) {
+            Logger->Error(std::string("Couldn't create secondary surface: ") + SDL_GetError(), SrcInitialize);
+            ScreenImage.reset();
+            SDL_Quit();
+            Halt(1);
+        }
+        BackImage = std::make_unique<TImage>();
+        BackImage->Surface = SecondarySurface;
+    }
+    MouseObjects = std::make_unique<TMouseObjects>();
+    CommandQueue = std::make_unique<TFIFOStringList>();
+    AudioReady = false;
+    SDL_WM_SetCaption("Torvane SDL Application", nullptr);
+    FrameCount = 0;
+    RemainingSum = 0;
+}
+
+void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
+    UseSecondary = (flags & QV_SECONDARY) != 0;
+    OpenMode(width, height, depth, flags & ~QV_FULLSCREEN);
+    if (flags & QV_FULLSCREEN) {
+        Finalize();
+        OpenMode(width, height, depth, flags);
+    }
+    ImageDepth = depth;
+    Init_Audio();
+}
+
+void Finalize() {
+    ScreenImage.reset();
+    if (UseSecondary) BackImage.reset();
+    VideoSurface = nullptr;
+    SecondarySurface = nullptr;
+    if (AudioReady) {
+        BASS_Free();
+        Logger->Status("BASS: Shutdown...", "QV_SDL, Finalize");
+    }
+    AudioReady = false;
+    SDL_Quit();
+    MouseObjects.reset();
+    CommandQueue.reset();
+    if (FrameCount > 0)
+        Logger->Status("QV_SDL: Average ms remaining in each frame: " + std::to_string(RemainingSum / FrameCount),
+                       "QV_SDL, Finalize");
+}
+
+void Init_Audio() {
+    const char* src = "QV_SDL, Init_Audio";
+    if ((BASS_GetVersion() >> 16) != 0x0204) {
+        Logger->Error("An incorrect version of BASS.DLL was loaded", src);
+        AudioReady = false;
+        return;
+    }
+    Logger->Status("BASS V2.4 loaded.", src);
+    if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
+        Logger->Error("BASS: Can't initialize device!", src);
+        AudioReady = false;
+    } else {
+        Logger->Status("BASS: Device initialized.", src);
+        AudioReady = true;
+    }
+}
+
+// ---------------------------------------------------------------- frames
+
+void SetFrameRate(uint32_t fps) {
+    if (fps < 1) fps = 1;
+    FramePeriod = NoFrameWait ? 0 : 1000 / fps;
+}
+
+uint32_t TimeLeft() {
+    uint32_t now = PlatformTicks();
+    if (NextFrameDue > now) return NextFrameDue - now;
+    NextFrameDue = now + FramePeriod;
+    return 0;
+}
+
+void Flip() {
+    if (UseSecondary && SecondarySurface && VideoSurface) {
+        if (Doubled) {
+            DoubleBlit(SecondarySurface, VideoSurface);
+        } else if (SDL_UpperBlit(SecondarySurface, nullptr, VideoSurface, nullptr) != 0) {
+            Logger->Warning("Flip Blit failed...", "QV_SDL, Flip");
+        }
+    }
+    uint32_t r = TimeLeft();
+    RemainingSum += r;
+    for (uint32_t left = TimeLeft(); left > 0; left = TimeLeft()) PlatformDelay(left);
+    if (VideoSurface) SDL_Flip(VideoSurface);
+    ++FrameCount;
+    if (OnFrameShown) OnFrameShown(FrameCount);
+}
+
+void PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (MouseObjects && MouseObjects->Dispatch(event)) continue;
+        switch (event.type) {
+            case SDL_KEYDOWN: {
+                int sym = event.key.keysym.sym;
+                if (sym >= 0 && sym < 512) KeyDown[sym] = true;
+                if (sym >= 'a' && sym <= 'z') {
+                    bool shift = (event.key.keysym.mod & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
+                    TypedChars.Put(static_cast<char>(shift ? sym - 32 : sym));
+                } else if (sym >= 0 && sym < 127) {
+                    TypedChars.Put(static_cast<char>(sym));
+                }
+                break;
+            }
+            case SDL_KEYUP: {
+                int sym = event.key.keysym.sym;
+                if (sym >= 0 && sym < 512) KeyDown[sym] = false;
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                PointerX = Doubled ? static_cast<uint16_t>(event.motion.x >> 1) : event.motion.x;
+                PointerY = Doubled ? static_cast<uint16_t>(event.motion.y >> 1) : event.motion.y;
+                break;
+            case SDL_MOUSEBUTTONDOWN: MouseButton = true; break;
+            case SDL_MOUSEBUTTONUP: MouseButton = false; break;
+            case SDL_QUIT:
+                SDL_Quit();
+                Halt(2);
+            default: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+TImage* DrawTarget() { return UseSecondary && BackImage ? BackImage.get() : ScreenImage.get(); }
+
+void ClearScreen(uint8_t r, uint8_t g, uint8_t b) {
+    SDL_Surface* s = UseSecondary ? SecondarySurface : VideoSurface;
+    if (s) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+}
+
+void DrawImage(int16_t x, int16_t y, TImage* image) {
+    if (DrawTarget() && image) DrawTarget()->Draw(x, y, *image);
+}
+
+void DrawImageRect(int16_t x, int16_t y, int16_t x1, int16_t y1, int16_t x2, int16_t y2, TImage* image) {
+    DrawImagePart(x, y, x1, y1, x2 - x1 + 1, y2 - y1 + 1, image);
+}
+
+void DrawImagePart(int16_t x, int16_t y, int32_t sx, int32_t sy, int32_t w, int32_t h, TImage* image) {
+    if (DrawTarget() && image) DrawTarget()->DrawPart(x, y, sx, sy, w, h, *image);
+}
+
+void DrawImageFile(int16_t x, int16_t y, const std::string& fileName) {
+    std::unique_ptr<TImage> image = TImage::LoadImage(fileName);
+    DrawImage(x, y, image.get());
+}
+
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b) {
+    if (DrawTarget()) DrawTarget()->FillRect(x, y, w, h, r, g, b);
+}
+
+void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t r, uint8_t g, uint8_t b) {
+    FillRect(x1, y1, x2 - x1 + 1, y2 - y1 + 1, r, g, b);
+}
+
+void FillBoxColor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t color) {
+    if (DrawTarget()) DrawTarget()->FillRectRaw(x1, y1, x2 - x1 + 1, y2 - y1 + 1, color);
+}
+
+void HLine(int16_t x, int16_t y, int16_t length, uint8_t r, uint8_t g, uint8_t b) { FillRect(x, y, length, 1, r, g, b); }
+
+void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b) {
+    FillRect(x, y1, 1, y2 - y1 + 1, r, g, b);
+}
+
+bool MustLock(SDL_Surface* surface) {
+    return surface && (surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) != 0);
+}
+
+void DoubleBlit(SDL_Surface* source, SDL_Surface* destination) {
+    if (!source || !destination) return;
+    if (destination->w < 2 * source->w || destination->h < 2 * source->h) return;
+    int bpp = source->format->BytesPerPixel;
+    if (bpp != destination->format->BytesPerPixel || bpp < 1 || bpp > 4) return;
+    bool lockS = MustLock(source), lockD = MustLock(destination);
+    if (lockS && SDL_LockSurface(source) != 0) return;
+    if (lockD && SDL_LockSurface(destination) != 0) {
+        if (lockS) SDL_UnlockSurface(source);
+        return;
+    }
+    const auto* srcRow = static_cast<const uint8_t*>(source->pixels);
+    auto* dstRow = static_cast<uint8_t*>(destination->pixels);
+    for (int y = 0; y < source->h; ++y) {
+        const uint8_t* s = srcRow;
+        uint8_t* d0 = dstRow;
+        uint8_t* d1 = dstRow + destination->pitch;
+        for (int x = 0; x < source->w; ++x) {
+            std::memcpy(d0, s, static_cast<size_t>(bpp));
+            std::memcpy(d0 + bpp, s, static_cast<size_t>(bpp));
+            std::memcpy(d1, s, static_cast<size_t>(bpp));
+            std::memcpy(d1 + bpp, s, static_cast<size_t>(bpp));
+            s += bpp;
+            d0 += 2 * bpp;
+            d1 += 2 * bpp;
+        }
+        srcRow += source->pitch;
+        dstRow += 2 * destination->pitch;
+    }
+    if (lockD) SDL_UnlockSurface(destination);
+    if (lockS) SDL_UnlockSurface(source);
+}
+
+std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
+    auto out = std::make_unique<TMemoryStream>();
+    if (!image || !image->Surface) return out;
+    SDL_Surface* s = image->Surface;
+    out->WriteU16(static_cast<uint16_t>(s->w));
+    out->WriteU16(static_cast<uint16_t>(s->h));
+    bool lock = MustLock(s);
+    if (lock && SDL_LockSurface(s) != 0) return out;
+    std::vector<uint8_t> row(static_cast<size_t>(s->w));
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t r, g, b;
+            SDL_GetRGB(image->GetPixel(x, y), s->format, &r, &g, &b);
+            row[static_cast<size_t>(x)] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
+        }
+        out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
+    }
+    if (lock) SDL_UnlockSurface(s);
+    return out;
+}
+
+bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
+    if (!surface) return false;
+    SDL_RWops* rw = SDL_RWFromFile(fileName.c_str(), "wb");
+    if (!rw) return false;
+    return SDL_SaveBMP_RW(surface, rw, 1) == 0;
+}
+
+const TUnitInfo QV_SDLInfo = {"QV_SDL", "1.1.5", nullptr, nullptr};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Lists.h"
+#include "core/Object.h"
+#include "core/StackUnit.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "graphics/ImageUnit.h"
+
+// The platform layer: the window and its surfaces, frame pacing, the event
+// pump with its key table, event receivers, and audio device start-up.
+
+// Flag bits of Initialize beyond SDL's own.
+constexpr uint32_t QV_FULLSCREEN = 0x80000000u;  // SDL_FULLSCREEN
+constexpr uint32_t QV_DOUBLED = 0x08000000u;     // secondary surface shown with 2 x 2 pixels
+constexpr uint32_t QV_SECONDARY = 0x04000000u;   // draw on an off-screen surface
+
+// An event receiver with a rectangle (the base of every visual component).
+class TMouseObject : public TObject {
+public:
+    TMouseObject();
+
+    int32_t X1 = -1, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Inside = false;
+    bool KeyPending = false;
+    std::string ClickCommand, DownCommand, UpCommand, EnterCommand, LeaveCommand, MoveCommand;
+    std::string Name;
+    bool Clicked = false;
+    bool Enabled = true;
+
+    virtual bool HandleEvent(const SDL_Event& event);
+    virtual bool OnMouseDown(int32_t x, int32_t y, int32_t button);
+    virtual bool OnMouseUp(int32_t x, int32_t y, int32_t button);
+    virtual bool OnMouseMove(int32_t x, int32_t y, int32_t state);
+    virtual bool OnMouseEnter(int32_t x, int32_t y, int32_t state);
+    virtual bool OnMouseLeave(int32_t x, int32_t y, int32_t state);
+    virtual bool OnClick(int32_t x, int32_t y, int32_t button);
+    virtual bool OnKeyDown(int32_t key);
+    virtual bool OnKeyUp(int32_t key);
+    virtual void Draw() = 0;
+
+    bool Contains(int32_t x, int32_t y) const { return X1 <= x && x <= X2 && Y1 <= y && y <= Y2; }
+
+protected:
+    void QueueCommand(const std::string& command);
+};
+
+// The receivers, offered each event from the last registered down to Floor.
+class TMouseObjects : public TObject {
+public:
+    TMouseObjects();
+
+    std::vector<TMouseObject*> Objects;  // not owned
+    std::unique_ptr<TStack> Stack;
+    uint16_t Floor = 0;
+
+    void Add(TMouseObject* object);
+    void Remove(TMouseObject* object);
+    bool Dispatch(const SDL_Event& event);
+};
+
+// ---- platform state
+extern std::unique_ptr<TImage> ScreenImage;
+extern std::unique_ptr<TImage> BackImage;
+extern uint32_t FramePeriod;
+extern uint32_t NextFrameDue;
+extern uint32_t FrameCount;
+extern uint32_t RemainingSum;
+extern bool KeyDown[512];
+extern std::unique_ptr<TMouseObjects> MouseObjects;
+extern std::unique_ptr<TFIFOStringList> CommandQueue;
+extern uint16_t PointerX, PointerY;
+extern bool MouseButton;
+
+// Characters typed, oldest dropped when full (254 unread at most).
+struct TTypedChars {
+    char Slots[255] = {};
+    uint8_t WritePos = 0;
+    uint8_t ReadPos = 0;
+    void Put(char c);
+    // false when empty.
+    bool Get(char& c);
+    void Clear() { WritePos = ReadPos = 0; }
+};
+extern TTypedChars TypedChars;
+
+// The surface every drawing operation draws on: BackImage when a secondary
+// surface exists, else ScreenImage.
+TImage* DrawTarget();
+
+void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags);
+void Finalize();
+void Init_Audio();
+void SetFrameRate(uint32_t fps);
+uint32_t TimeLeft();
+void Flip();
+void PollEvents();
+void ClearScreen(uint8_t r, uint8_t g, uint8_t b);
+
+void DrawImage(int16_t x, int16_t y, TImage* image);
+void DrawImageRect(int16_t x, int16_t y, int16_t x1, int16_t y1, int16_t x2, int16_t y2, TImage* image);
+void DrawImagePart(int16_t x, int16_t y, int32_t sx, int32_t sy, int32_t w, int32_t h, TImage* image);
+void DrawImageFile(int16_t x, int16_t y, const std::string& fileName);
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b);
+void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t r, uint8_t g, uint8_t b);
+void FillBoxColor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t color);
+void HLine(int16_t x, int16_t y, int16_t length, uint8_t r, uint8_t g, uint8_t b);
+void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b);
+
+void DoubleBlit(SDL_Surface* source, SDL_Surface* destination);
+bool MustLock(SDL_Surface* surface);
+// Width and height (16-bit each), then one grey byte per pixel, rows from
+// the top: (red*30 + green*59 + blue*11) div 100. Left at its end.
+std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image);
+// false when SDL could not write the file.
+bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName);
+
+// ---- hooks for tests and the headless driver
+// The clock used by frame pacing (SDL's by default).
+extern std::function<uint32_t()> PlatformTicks;
+extern std::function<void(uint32_t)> PlatformDelay;
+// When set, SetFrameRate keeps a zero frame period: frames never wait.
+extern bool NoFrameWait;
+// Called after each frame is shown, with FrameCount.
+extern std::function<void(uint32_t)> OnFrameShown;
+
+extern const TUnitInfo QV_SDLInfo;
