@@ -1,0 +1,33 @@
+#include "graphics/MaskUnit.h"
+
+#include <SDL.h>
+
+#include "core/Logger.h"
+#include "graphics/ImageUnit.h"
+
+const TUnitInfo MaskUnitInfo = {"MaskUnit", "1.00", nullptr, nullptr};
+
+TMask::TMask(const TImage& Image, uint8_t Mark) { CreateFromImage(Image, Mark); }
+
+void TMask::CreateFromImage(const TImage& Image, uint8_t Mark) {
+    SDL_Surface* surface = Image.Surface;
+    Width = surface ? surface->w : 0;
+    Height = surface ? surface->h : 0;
+    Data.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
+    if (!surface) return;
+
+    const bool mustLock = SDL_MUSTLOCK(surface);
+    if (mustLock && SDL_LockSurface(surface) < 0) {
+        if (Logger) Logger->Warning("Can't lock surface", "MaskUnit, CreateFromImage");
+        return;
+    }
+    uint8_t* out = Data.data();
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) *out++ = Image.GetPixel(x, y) != 0 ? Mark : 0;
+    if (mustLock) SDL_UnlockSurface(surface);
+}
+
+uint8_t TMask::At(int32_t X, int32_t Y) const {
+    if (X < 0 || Y < 0 || X >= Width || Y >= Height) return 0;
+    return Data[static_cast<size_t>(Y) * static_cast<size_t>(Width) + static_cast<size_t>(X)];
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/MaskUnit.h"
+
+QM_TEST_UNITS(&MaskUnitInfo);
+
+namespace {
+
+// Restores ImageDepth after a test changed it.
+struct DepthGuard {
+    int32_t Saved = ImageDepth;
+    ~DepthGuard() { ImageDepth = Saved; }
+};
+
+}  // namespace
+
+TEST(MaskTest, BlackIsTransparentAndEveryOtherColourGetsTheMark) {
+    DepthGuard guard;
+    for (int32_t depth : {16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        ImageDepth = depth;
+        TImage image(3, 2);
+        image.PutPixelRGB(1, 0, 255, 0, 0);
+        image.PutPixelRGB(0, 1, 1, 1, 1);      // near-black is still opaque (non-zero pixel)
+        image.PutPixelRGB(2, 1, 255, 255, 255);
+        TMask mask(image, 7);
+        EXPECT_EQ(mask.Width, 3);
+        EXPECT_EQ(mask.Height, 2);
+        // 16-bit surfaces lose the low bits: (1, 1, 1) becomes pixel value 0 there.
+        const uint8_t nearBlack = depth == 16 ? 0 : 7;
+        EXPECT_EQ(mask.Data, (std::vector<uint8_t>{0, 7, 0, nearBlack, 0, 7}));
+    }
+}
+
+TEST(MaskTest, TwoByOneImageGivesZeroAndMark) {
+    TImage image(2, 1);
+    image.PutPixelRGB(1, 0, 255, 0, 0);
+    TMask mask(image, 1);
+    EXPECT_EQ(mask.Data, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(mask.At(1, 0), 1);
+    EXPECT_EQ(mask.At(2, 0), 0);   // outside reads as transparent
+    EXPECT_EQ(mask.At(-1, 0), 0);
+}
+
+TEST(MaskTest, ImageWithoutSurfaceGivesEmptyMask) {
+    TImage image;
+    TMask mask(image, 1);
+    EXPECT_EQ(mask.Width, 0);
+    EXPECT_EQ(mask.Height, 0);
+    EXPECT_TRUE(mask.Data.empty());
+}
+
+TEST(MaskTest, CreateFromImageReplacesEarlierContents) {
+    TImage big(4, 4);
+    big.FillRect(0, 0, 4, 4, 0, 255, 0);
+    TMask mask(big, 3);
+    TImage small(1, 2);
+    small.PutPixelRGB(0, 1, 0, 0, 255);
+    mask.CreateFromImage(small, 5);
+    EXPECT_EQ(mask.Width, 1);
+    EXPECT_EQ(mask.Height, 2);
+    EXPECT_EQ(mask.Data, (std::vector<uint8_t>{0, 5}));
+}
