@@ -1,0 +1,214 @@
+#include "graphics/RawPictureReaderFASTUnit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Streams.h"
+
+const TUnitInfo RawPictureReaderFASTUnitInfo = {"RawPictureReaderFASTUnit", "1.01a", nullptr, nullptr};
+
+namespace {
+constexpr size_t BlockSize = 65536;
+}
+
+TFastReader::TFastReader(TStream& stream) : Stream(stream) {
+    Memory = dynamic_cast<TMemoryStream*>(&stream);
+    if (Memory) {
+        int64_t size = Memory->Size();
+        int64_t pos = std::min(Memory->Position(), size);
+        Base = Memory->Memory();
+        if (Base) {
+            Cur = Base + pos;
+            End = Base + size;
+        }
+    }
+}
+
+TFastReader::~TFastReader() { Finish(); }
+
+bool TFastReader::Fill() {
+    if (Memory || Finished) return false;
+    if (Buffer.empty()) Buffer.resize(BlockSize);
+    int64_t got = Stream.Read(Buffer.data(), static_cast<int64_t>(Buffer.size()));
+    if (got <= 0) {
+        Cur = End = Buffer.data();
+        return false;
+    }
+    Cur = Buffer.data();
+    End = Cur + got;
+    return true;
+}
+
+size_t TFastReader::Read(void* buffer, size_t count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        if (Cur == End) {
+            // Large reads go straight from a file stream into place.
+            if (!Memory && !Finished && count - done >= BlockSize) {
+                int64_t got = Stream.Read(out + done, static_cast<int64_t>(count - done));
+                if (got <= 0) break;
+                done += static_cast<size_t>(got);
+                continue;
+            }
+            if (!Fill()) break;
+        }
+        size_t n = std::min(count - done, static_cast<size_t>(End - Cur));
+        std::memcpy(out + done, Cur, n);
+        Cur += n;
+        done += n;
+    }
+    return done;
+}
+
+size_t TFastReader::Skip(size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        if (Cur == End && !Fill()) break;
+        size_t n = std::min(count - done, static_cast<size_t>(End - Cur));
+        Cur += n;
+        done += n;
+    }
+    return done;
+}
+
+void TFastReader::Finish() {
+    if (Finished) return;
+    Finished = true;
+    if (Memory) {
+        if (Base) Memory->SetPosition(Cur - Base);
+    } else if (End != Cur) {
+        Stream.Seek(-(End - Cur), TSeekOrigin::Current);
+    }
+    Cur = End;
+}
+
+namespace {
+
+// Walks the pixels of a picture in stored order: along a row, then to the
+// next row down (top-down) or up (bottom-up).
+class TRowCursor {
+public:
+    TRowCursor(int32_t width, int32_t height, uint8_t* pixels, bool topDown)
+        : Width(width), Height(height), Pixels(pixels), TopDown(topDown) {
+        Row = RowStart(0);
+    }
+    bool Done() const { return StoredRow >= Height; }
+    int32_t LeftInRow() const { return Width - Col; }
+    uint8_t* At() const { return Row + static_cast<size_t>(Col) * 3; }
+    void Advance(int32_t n) {
+        Col += n;
+        if (Col == Width) {
+            Col = 0;
+            ++StoredRow;
+            if (StoredRow < Height) Row = RowStart(StoredRow);
+        }
+    }
+
+private:
+    uint8_t* RowStart(int32_t stored) const {
+        int32_t row = TopDown ? stored : Height - 1 - stored;
+        return Pixels + static_cast<size_t>(row) * Width * 3;
+    }
+    int32_t Width, Height;
+    uint8_t* Pixels;
+    bool TopDown;
+    int32_t StoredRow = 0;
+    int32_t Col = 0;
+    uint8_t* Row = nullptr;
+};
+
+inline void FillPixel(uint8_t* dst, const uint8_t* px, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        dst[0] = px[0];
+        dst[1] = px[1];
+        dst[2] = px[2];
+        dst += 3;
+    }
+}
+
+void DecodeRLE24(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown) {
+    if (width <= 0 || height <= 0 || !pixels) return;
+    TFastReader in(stream);
+    TRowCursor out(width, height, pixels, topDown);
+    uint8_t header;
+    while (!out.Done() && in.Get(header)) {
+        int32_t count = (header & 0x7F) + 1;
+        if (header & 0x80) {
+            uint8_t px[3];
+            if (in.Read(px, 3) != 3) break;
+            while (count > 0 && !out.Done()) {
+                int32_t n = std::min(count, out.LeftInRow());
+                FillPixel(out.At(), px, n);
+                out.Advance(n);
+                count -= n;
+            }
+        } else {
+            bool shortRead = false;
+            while (count > 0 && !out.Done()) {
+                int32_t n = std::min(count, out.LeftInRow());
+                size_t want = static_cast<size_t>(n) * 3;
+                if (in.Read(out.At(), want) != want) {
+                    shortRead = true;
+                    break;
+                }
+                out.Advance(n);
+                count -= n;
+            }
+            if (shortRead) break;
+            if (count > 0) in.Skip(static_cast<size_t>(count) * 3);
+        }
+    }
+}
+
+}  // namespace
+
+void ReadRLE24TopDown(TStream& stream, int32_t width, int32_t height, uint8_t* pixels) {
+    DecodeRLE24(stream, width, height, pixels, true);
+}
+
+void ReadRLE24BottomUp(TStream& stream, int32_t width, int32_t height, uint8_t* pixels) {
+    DecodeRLE24(stream, width, height, pixels, false);
+}
+
+void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
+                     const uint8_t* table) {
+    if (width <= 0 || height <= 0 || !pixels) return;
+    TFastReader in(stream);
+    TRowCursor out(width, height, pixels, topDown);
+    uint8_t raw[128];
+    uint8_t header;
+    while (!out.Done() && in.Get(header)) {
+        int32_t count = (header & 0x7F) + 1;
+        if (header & 0x80) {
+            uint8_t value;
+            if (!in.Get(value)) break;
+            const uint8_t* px = table + value * 3;
+            while (count > 0 && !out.Done()) {
+                int32_t n = std::min(count, out.LeftInRow());
+                FillPixel(out.At(), px, n);
+                out.Advance(n);
+                count -= n;
+            }
+        } else {
+            size_t got = in.Read(raw, static_cast<size_t>(count));
+            const uint8_t* src = raw;
+            int32_t avail = static_cast<int32_t>(got);
+            while (avail > 0 && !out.Done()) {
+                int32_t n = std::min(avail, out.LeftInRow());
+                uint8_t* dst = out.At();
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint8_t* e = table + src[i] * 3;
+                    dst[0] = e[0];
+                    dst[1] = e[1];
+                    dst[2] = e[2];
+                    dst += 3;
+                }
+                src += n;
+                avail -= n;
+                out.Advance(n);
+            }
+            if (got != static_cast<size_t>(count)) break;
+        }
+    }
+}
