@@ -1,5 +1,14 @@
 // The units the storage test program starts, in the program's start-up order.
 #include "common/TestSupport.h"
+#include "compression/CodingUnit.h"
+#include "compression/CompressorUnit.h"
+#include "compression/HuffmanUnit.h"
+#include "compression/MyZStreamUnit.h"
+#include "compression/RLEUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/QVStream.h"
 
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo);
+QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
+              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo);

@@ -1,0 +1,122 @@
+#include "storage/QVStream.h"
+
+#include <algorithm>
+
+#include "compression/MyZStreamUnit.h"
+#include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "core/ParametersUnit.h"
+#include "core/SysUtils.h"
+#include "storage/MAD4HighLevelUnit.h"
+
+std::string ExecutableDir;
+std::unique_ptr<TQVStreamOpener> StreamOpener;
+
+namespace {
+
+const char* const OpenTag = "QVStream, TQVStreamOpener.OpenStream";
+
+void LogDebug(const std::string& text, const char* source) {
+    if (Logger) Logger->Debug(text, source);
+}
+
+void InitUnit() {
+    std::string self = Parameters ? Parameters->Get(0) : std::string();
+    ExecutableDir = ExtractFilePath(ExecutablePath(self.c_str()));
+    StreamOpener = std::make_unique<TQVStreamOpener>();
+}
+
+void DoneUnit() { StreamOpener.reset(); }
+
+// A resolved name as a path on disk: backslashes become slashes.
+std::string DiskPath(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool IsZLName(const std::string& name) {
+    return name.size() > 3 && UpperCase(name.substr(name.size() - 3)) == ".ZL";
+}
+
+}  // namespace
+
+const TUnitInfo QVStreamInfo = {"QVStream", "2.03", InitUnit, DoneUnit};
+
+TQVStreamOpener::TQVStreamOpener() : Cache(std::make_unique<TNamedList<TQVCacheItem>>()) {
+    BaseDir = ExecutableDir + "Data/";
+}
+
+std::string TQVStreamOpener::ResolvePath(const std::string& name) const {
+    if (name.compare(0, 2, "\\\\") == 0) return name;  // a network path
+    if (!name.empty() && name[0] == '\\') return name.substr(1);
+    std::string dir = CurrentDir;
+    std::string rest = name;
+    while (rest.compare(0, 3, "..\\") == 0) {
+        rest.erase(0, 3);
+        if (!dir.empty()) {
+            size_t last = dir.rfind('\\');
+            size_t second = last == std::string::npos || last == 0 ? std::string::npos : dir.rfind('\\', last - 1);
+            dir = second == std::string::npos ? std::string() : dir.substr(0, second + 1);
+        }
+    }
+    return dir + rest;
+}
+
+std::unique_ptr<TMemoryStream> TQVStreamOpener::OpenZLStream(const std::string& fileName) {
+    LogDebug("Decompressing .ZL file", "QVStream, OpenZLStream");
+    auto result = std::make_unique<TMemoryStream>();
+    {
+        TFileStream file(fileName, TFileMode::OpenRead);
+        ZDecompress(file, *result);
+    }
+    result->SetPosition(0);
+    return result;
+}
+
+std::unique_ptr<TStream> TQVStreamOpener::OpenFromDisk(const std::string& fileName) {
+    if (!FileExists(fileName)) return nullptr;
+    if (IsZLName(fileName)) return OpenZLStream(fileName);
+    return std::make_unique<TFileStream>(fileName, TFileMode::OpenRead);
+}
+
+std::unique_ptr<TStream> TQVStreamOpener::OpenStream(const std::string& name) {
+    std::string resolved = ResolvePath(name);
+    LogDebug("OpenStream('" + name + "')", OpenTag);
+
+    LogDebug("Check in cache (" + resolved + ")", OpenTag);
+    int32_t index = Cache->IndexOf(resolved);
+    if (index >= 0) {
+        TQVCacheItem* item = Cache->Items(index);
+        auto copy = std::make_unique<TMemoryStream>();
+        copy->LoadFromStream(*item->Data);
+        item->Data->SetPosition(0);
+        Cache->Move(index, Cache->Count() - 1);
+        copy->SetPosition(0);
+        return copy;
+    }
+
+    LogDebug("Check on disk (" + resolved + ")", OpenTag);
+    std::unique_ptr<TStream> result = OpenFromDisk(DiskPath(resolved));
+    if (!result) {
+        LogDebug("Check on disk - Base dir (" + BaseDir + resolved + ")", OpenTag);
+        result = OpenFromDisk(BaseDir + DiskPath(resolved));
+    }
+    if (!result) {
+        LogDebug("Check in MAD4 (" + resolved + ")", OpenTag);
+        if (VolumeManager && VolumeManager->IsExists(resolved)) result = VolumeManager->Open(resolved);
+    }
+    if (!result) {
+        if (Logger) Logger->Error("Openstream failed: " + name, OpenTag);
+        throw EOpenStreamError("OpenStream failed: " + name);
+    }
+
+    if (Cache->Count() > CacheLimit) Cache->Delete(0);
+    auto* item = new TQVCacheItem;
+    item->Name = resolved;
+    item->Data = std::make_unique<TMemoryStream>();
+    item->Data->LoadFromStream(*result);
+    Cache->AddObject(resolved, item);
+    result->SetPosition(0);
+    return result;
+}
