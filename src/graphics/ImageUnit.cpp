@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "core/Streams.h"
 #include "core/SysUtils.h"
+#include "graphics/RawPictureUnit.h"
 
 int32_t ImageDepth = 24;
 
@@ -36,6 +37,23 @@ SDL_Rect MakeRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
     r.w = static_cast<Uint16>(W);
     r.h = static_cast<Uint16>(H);
     return r;
+}
+
+// Wraps 24-bit pixels (blue, green, red; no row padding) in a temporary
+// surface and blits it whole onto Target.
+void BlitPixels(const uint8_t* Pixels, int32_t Width, int32_t Height, SDL_Surface* Target) {
+    if (Width <= 0 || Height <= 0 || !Pixels) return;
+    SDL_Surface* temp = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(Pixels), Width, Height, 24, Width * 3, 0, 0, 0, 0);
+    if (!temp) {
+        if (Logger) Logger->Error("Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")", CreateTag);
+        return;
+    }
+    SDL_UpperBlit(temp, nullptr, Target, nullptr);
+    SDL_FreeSurface(temp);
+}
+
+void SetBlackKey(SDL_Surface* Surface) {
+    if (Surface) SDL_SetColorKey(Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
 }
 
 }  // namespace
@@ -133,4 +151,180 @@ void TImage::PutPixel(int32_t X, int32_t Y, uint32_t Color) {
 
 void TImage::PutPixelRGB(int32_t X, int32_t Y, int32_t R, int32_t G, int32_t B) {
     PutPixel(X, Y, SDL_MapRGB(Surface->format, static_cast<Uint8>(R), static_cast<Uint8>(G), static_cast<Uint8>(B)));
+}
+
+void TImage::SetSurfaceFromPixels(const uint8_t* Pixels, int32_t Width, int32_t Height) {
+    SDL_Surface* surface = NewSurface(Width, Height);
+    if (Surface) SDL_FreeSurface(Surface);
+    Surface = surface;
+    BlitPixels(Pixels, Width, Height, Surface);
+}
+
+void TImage::ReadAnimationData(const TRawPicture& Picture) {
+    if (Picture.InfoKind == InfoShortAnimation) {
+        Animated = true;
+        FrameDelay = 0;
+        LoopPause = 0;
+    } else if (Picture.InfoKind == InfoLongAnimation) {
+        Animated = true;
+        FrameDelay = Picture.GetInfoByte(2);
+        LoopPause = Picture.GetInfoByte(3);
+    } else {
+        return;
+    }
+    const uint8_t flags = Picture.GetInfoByte(1);
+    FrameCount = Picture.GetInfoByte(0) + (flags & 0x0F) * 256;
+    Manual = (flags & 0x80) != 0;
+    ColorKeyed = (flags & 0x40) != 0;
+    RandomStartFrame = (flags & 0x20) != 0;
+    Looped = (flags & 0x10) != 0;
+    if (ColorKeyed) SetBlackKey(Surface);
+    if (FrameCount == 0) Animated = false;
+}
+
+std::unique_ptr<TImage> TImage::CreateFromRawPicture(const TRawPicture& Picture) {
+    auto image = std::make_unique<TImage>(Picture.Width, Picture.Height);
+    if (Logger)
+        Logger->Debug(IntToStr(Picture.Width) + ", " + IntToStr(Picture.Height) + ", " + IntToStr(Picture.InfoKind),
+                      "ImageUnit, TImage.CreateFromRawPicture");
+    BlitPixels(Picture.Pixels.get(), Picture.Width, Picture.Height, image->Surface);
+    image->ReadAnimationData(Picture);
+    return image;
+}
+
+TFrameList TImage::ParseFrameSelection(std::string& Name) {
+    TFrameList list;
+    for (;;) {
+        const size_t open = Name.find('[');
+        const size_t close = Name.find(']');
+        if (open == std::string::npos || close == std::string::npos || open > close) break;
+        const std::string text = Name.substr(open + 1, close - open - 1);
+        Name.erase(open, close - open + 1);
+        TFrameCut cut;
+        int32_t value;
+        const size_t dots = text.find("..");
+        if (dots == std::string::npos) {
+            cut.First = TryStrToInt(text, value) ? value : -1;
+            cut.Last = cut.First;
+        } else {
+            cut.First = TryStrToInt(text.substr(0, dots), value) ? value : -1;
+            cut.Last = TryStrToInt(text.substr(dots + 2), value) ? value : -1;
+        }
+        if (cut.First == -1) continue;
+        if (cut.Last < cut.First) cut.Last = cut.First;
+        list.push_back(cut);
+    }
+    return list;
+}
+
+namespace {
+
+// The entries of List that name existing frames, with Last clipped to the
+// last frame; ranges starting outside the strip are dropped.
+TFrameList ValidFrames(const TFrameList& List, int32_t FrameCount, int32_t FrameWidth) {
+    TFrameList valid;
+    if (FrameCount <= 0 || FrameWidth <= 0) return valid;
+    for (TFrameCut cut : List) {
+        if (cut.First < 0 || cut.First >= FrameCount) continue;
+        if (cut.Last >= FrameCount) cut.Last = FrameCount - 1;
+        if (cut.Last < cut.First) cut.Last = cut.First;
+        valid.push_back(cut);
+    }
+    return valid;
+}
+
+}  // namespace
+
+void TImage::CutFrames(const TFrameList& List) {
+    if (!Surface || FrameCount <= 0) return;
+    const int32_t frameWidth = Surface->w / FrameCount;
+    const TFrameList valid = ValidFrames(List, FrameCount, frameWidth);
+    if (valid.empty()) return;
+    int32_t total = 0;
+    for (const TFrameCut& cut : valid) total += cut.Last - cut.First + 1;
+    SDL_Surface* cutSurface = NewSurface(frameWidth * total, Surface->h);
+    // Copy the pixels as they are: the colour key must not act while cutting.
+    SDL_SetColorKey(Surface, 0, 0);
+    int32_t next = 0;
+    for (const TFrameCut& cut : valid) {
+        const int32_t frames = cut.Last - cut.First + 1;
+        SDL_Rect src = MakeRect(cut.First * frameWidth, 0, frames * frameWidth, Surface->h);
+        SDL_Rect dst = MakeRect(next * frameWidth, 0, 0, 0);
+        SDL_UpperBlit(Surface, &src, cutSurface, &dst);
+        next += frames;
+    }
+    if (ColorKeyed) SetBlackKey(cutSurface);
+    SDL_FreeSurface(Surface);
+    Surface = cutSurface;
+    FrameCount = total;
+}
+
+std::unique_ptr<TImage> TImage::LoadImage(const std::string& FileName) {
+    auto log = [](const std::string& text) {
+        if (Logger) Logger->Debug(text, CreateTag);
+    };
+    log("LoadImage(" + FileName + ")");
+    auto image = std::make_unique<TImage>();
+    std::string name = FileName;
+    const TFrameList frames = ParseFrameSelection(name);
+    std::string transform;
+    const size_t colon = name.find(':');
+    if (colon != std::string::npos && colon >= 2) {
+        transform = name.substr(colon + 1);
+        name.erase(colon);
+    }
+    log("Before loading...");
+    auto picture = std::make_unique<TRawPicture>();
+    picture->ReadFile(name);
+    log("After loading...");
+    if (picture->Width == 0) {
+        log("Loading failed.");
+        return image;
+    }
+    log("Load ok. (" + IntToStr(picture->Width) + "x" + IntToStr(picture->Height) + ")");
+    if (!transform.empty()) {
+        picture->MultiTransform(transform);
+        log("After transforming rawpicture.");
+    }
+    image->SetSurfaceFromPixels(picture->Pixels.get(), picture->Width, picture->Height);
+    image->ReadAnimationData(*picture);
+    picture.reset();
+    log("After converting to image...");
+    const int32_t frameWidth = image->FrameCount > 0 ? image->Surface->w / image->FrameCount : 0;
+    if (image->Animated && !ValidFrames(frames, image->FrameCount, frameWidth).empty()) {
+        image->CutFrames(frames);
+        log("After clipping...");
+    } else {
+        log("No clipping.");
+    }
+    return image;
+}
+
+std::unique_ptr<TImage> TImage::CreateTinted(TStream& Stream, int32_t R, int32_t G, int32_t B) {
+    auto image = std::make_unique<TImage>();
+    const int64_t saved = Stream.Position();
+    Stream.SetPosition(0);
+    uint16_t width = 0, height = 0;
+    Stream.ReadU16(width);
+    Stream.ReadU16(height);
+    const int64_t count = int64_t(width) * height;
+    if (Stream.Remaining() < count) {
+        if (Logger)
+            Logger->Warning("Grey picture is truncated! (" + IntToStr(width) + "x" + IntToStr(height) + ")",
+                            "ImageUnit, TImage.CreateTinted");
+        Stream.SetPosition(saved);
+        return image;
+    }
+    std::vector<uint8_t> grey(static_cast<size_t>(count));
+    if (count > 0) Stream.ReadBuffer(grey.data(), count);
+    std::vector<uint8_t> pixels(static_cast<size_t>(count) * 3);
+    for (size_t i = 0; i < grey.size(); ++i) {
+        const int32_t v = grey[i];
+        pixels[i * 3] = static_cast<uint8_t>(B * v / 255);
+        pixels[i * 3 + 1] = static_cast<uint8_t>(G * v / 255);
+        pixels[i * 3 + 2] = static_cast<uint8_t>(R * v / 255);
+    }
+    image->SetSurfaceFromPixels(pixels.data(), width, height);
+    Stream.SetPosition(saved);
+    return image;
 }

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "core/Exceptions.h"
+#include "core/Streams.h"
+#include "graphics/ImageTestSupport.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/RawPictureUnit.h"
+
+namespace {
+
+TEST(ImageTest, EmptyImageHasNoSurfaceAndNeutralFields) {
+    TImage image;
+    EXPECT_EQ(image.Surface, nullptr);
+    EXPECT_FALSE(image.Animated || image.RandomStartFrame || image.Looped || image.Manual || image.ColorKeyed);
+    EXPECT_EQ(image.FrameCount + image.FrameDelay + image.LoopPause + image.StartFrame, 0);
+    // Drawing on or from an image without a surface does nothing.
+    TImage other(2, 2);
+    image.Draw(0, 0, other);
+    other.Draw(0, 0, image);
+    image.FillRect(0, 0, 1, 1, 255, 0, 0);
+}
+
+// Raw pixel access for every pixel size: values round-trip, 3-byte pixels are
+// stored least significant byte first, neighbours stay untouched.
+TEST(ImageTest, PixelAccessAtEveryDepth) {
+    struct Case {
+        int32_t Depth;
+        uint32_t Value;
+        std::vector<uint8_t> Bytes;
+    };
+    const Case cases[] = {
+        {8, 0xAB, {0xAB}},
+        {16, 0xBEEF, {0xEF, 0xBE}},
+        {24, 0x123456, {0x56, 0x34, 0x12}},
+        {32, 0x89ABCDEF, {0xEF, 0xCD, 0xAB, 0x89}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Depth);
+        TDepthScope depth(c.Depth);
+        TImage image(3, 2);
+        ASSERT_NE(image.Surface, nullptr);
+        EXPECT_EQ(image.Surface->w, 3);
+        EXPECT_EQ(image.Surface->h, 2);
+        EXPECT_EQ(image.Surface->format->BitsPerPixel, c.Depth);
+        image.PutPixel(1, 1, c.Value);
+        EXPECT_EQ(image.GetPixel(1, 1), c.Value);
+        EXPECT_EQ(image.GetPixel(0, 1), 0u);
+        EXPECT_EQ(image.GetPixel(2, 1), 0u);
+        EXPECT_EQ(image.GetPixel(1, 0), 0u);
+        const uint8_t* p = static_cast<const uint8_t*>(image.Surface->pixels) + image.Surface->pitch +
+                           image.Surface->format->BytesPerPixel;
+        EXPECT_EQ(std::vector<uint8_t>(p, p + c.Bytes.size()), c.Bytes);
+    }
+}
+
+TEST(ImageTest, NewSurfacesUseDefaultMasksAndStartBlack) {
+    TDepthScope depth(24);
+    TImage image(2, 2);
+    EXPECT_EQ(image.Surface->format->Rmask, 0xFF0000u);
+    EXPECT_EQ(image.Surface->format->Bmask, 0x0000FFu);
+    image.PutPixelRGB(1, 0, 0x12, 0x34, 0x56);
+    EXPECT_EQ(image.GetPixel(1, 0), 0x123456u);
+    EXPECT_EQ(Picture(image), (std::vector<std::string>{"K?", "KK"}));
+}
+
+TEST(ImageTest, SurfaceThatCannotBeMadeRaisesAndLogs) {
+    for (auto [w, h] : {std::pair{-1, 4}, std::pair{20000, 4}}) {
+        TLogCapture cap;
+        const std::string message = "Cannot create surface (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+        try {
+            TImage image(w, h);
+            ADD_FAILURE() << "no exception for " << w << "x" << h;
+        } catch (const ESurfaceError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_TRUE(cap.Contains("{ImageUnit, TImage.Create} " + message)) << cap.Text();
+    }
+}
+
+TEST(ImageTest, FillsAndLinesCoverExactlyTheirRectangles) {
+    TImage image(6, 4);
+    image.FillRect(1, 1, 3, 2, 255, 0, 0);
+    image.HLine(0, 3, 4, 0, 255, 0);
+    image.VLine(5, 0, 3, 0, 0, 255);
+    image.FillRectRaw(0, 0, 2, 1, SDL_MapRGB(image.Surface->format, 255, 255, 255));
+    image.HLineRaw(3, 0, 1, SDL_MapRGB(image.Surface->format, 255, 0, 0));
+    image.VLineRaw(4, 3, 5, SDL_MapRGB(image.Surface->format, 0, 0, 255));  // clipped at the bottom
+    image.FillRect(-2, -2, 3, 3, 0, 255, 0);                                 // clipped at the top left
+    EXPECT_EQ(Picture(image), (std::vector<std::string>{
+                                  "GWKRKB",
+                                  "KRRRKB",
+                                  "KRRRKB",
+                                  "GGGGBK",
+                              }));
+}
+
+TEST(ImageTest, DrawAndDrawPartBlitWithClippingAndColourKey) {
+    TImage source(3, 2);
+    source.PutPixelRGB(0, 0, 255, 0, 0);
+    source.PutPixelRGB(1, 0, 0, 255, 0);
+    source.PutPixelRGB(2, 1, 0, 0, 255);  // (0,1), (1,1), (2,0) stay black
+
+    TImage target(4, 3);
+    target.FillRect(0, 0, 4, 3, 255, 255, 255);
+    target.Draw(2, 1, source);  // the right column falls off
+    EXPECT_EQ(Picture(target), (std::vector<std::string>{"WWWW", "WWRG", "WWKK"}));
+
+    target.FillRect(0, 0, 4, 3, 255, 255, 255);
+    target.DrawPart(-1, 0, 1, 0, 2, 2, source);  // part (1,0)-(2,1), left column clipped
+    EXPECT_EQ(Picture(target), (std::vector<std::string>{"KWWW", "BWWW", "WWWW"}));
+
+    // Black is transparent once the key is set.
+    SDL_SetColorKey(source.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    target.FillRect(0, 0, 4, 3, 255, 255, 255);
+    target.Draw(0, 0, source);
+    EXPECT_EQ(Picture(target), (std::vector<std::string>{"RGWW", "WWBW", "WWWW"}));
+}
+
+TEST(ImageTest, CreateTintedColoursGreyLevelsAndKeepsStreamPosition) {
+    TMemoryStream grey;
+    grey.WriteU16(3);
+    grey.WriteU16(1);
+    const uint8_t levels[] = {0, 255, 128};
+    grey.WriteBuffer(levels, 3);
+    grey.SetPosition(2);
+    auto image = TImage::CreateTinted(grey, 200, 100, 50);
+    EXPECT_EQ(grey.Position(), 2);
+    ASSERT_NE(image->Surface, nullptr);
+    EXPECT_FALSE(image->Surface->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(RGBAt(*image, 0, 0), (TRGB{0, 0, 0}));
+    EXPECT_EQ(RGBAt(*image, 1, 0), (TRGB{200, 100, 50}));
+    // 128 * 200 div 255 = 100, 128 * 100 div 255 = 50, 128 * 50 div 255 = 25
+    EXPECT_EQ(RGBAt(*image, 2, 0), (TRGB{100, 50, 25}));
+}
+
+TEST(ImageTest, CreateTintedRefusesAPageShorterThanItsSize) {
+    TMemoryStream grey;
+    grey.WriteU16(4000);
+    grey.WriteU16(4000);
+    grey.WriteU16(0);
+    TLogCapture cap;
+    auto image = TImage::CreateTinted(grey, 255, 255, 255);
+    EXPECT_EQ(image->Surface, nullptr);
+    EXPECT_TRUE(cap.Contains("[ImageUnit, TImage.CreateTinted] Grey picture is truncated! (4000x4000)")) << cap.Text();
+}
+
+TEST(ImageTest, FrameSelectionsAreCutOutOfTheName) {
+    struct Case {
+        std::string Name, Rest;
+        std::vector<std::pair<int32_t, int32_t>> Frames;
+    };
+    const Case cases[] = {
+        {"tiles.tga[4]", "tiles.tga", {{4, 4}}},
+        {"tiles.tga[0..2][5]", "tiles.tga", {{0, 2}, {5, 5}}},
+        {"tiles.tga[x]", "tiles.tga", {}},
+        {"tiles.tga[x][3]", "tiles.tga", {{3, 3}}},
+        {"a[3..1]b", "ab", {{3, 3}}},      // Last below First becomes First
+        {"a[2..]", "a", {{2, 2}}},         // missing end: a single frame
+        {"a[..2]", "a", {}},               // missing start: dropped
+        {"a[1..x]", "a", {{1, 1}}},
+        {"pic.tga", "pic.tga", {}},
+        {"a]b[1]", "a]b[1]", {}},          // "[" after the first "]": no selection
+        {"a[1", "a[1", {}},
+        {"pic.tga:H[1]", "pic.tga:H", {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string name = c.Name;
+        const TFrameList list = TImage::ParseFrameSelection(name);
+        EXPECT_EQ(name, c.Rest);
+        std::vector<std::pair<int32_t, int32_t>> frames;
+        for (const TFrameCut& cut : list) frames.emplace_back(cut.First, cut.Last);
+        EXPECT_EQ(frames, c.Frames);
+    }
+}
+
+TEST(ImageTest, AnimationDataComesFromTheInfoBlock) {
+    struct Case {
+        int32_t Kind;
+        std::vector<uint8_t> Info;
+        bool Animated, Manual, Keyed, RandomStart, Looped;
+        int32_t Frames, Delay, Pause;
+    };
+    const Case cases[] = {
+        {InfoShortAnimation, {0x04, 0x40}, true, false, true, false, false, 4, 0, 0},
+        {InfoLongAnimation, {0x08, 0x50, 3, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true, false, true, false, true, 8, 3, 0},
+        {InfoShortAnimation, {0x02, 0xA1}, true, true, false, true, false, 0x102, 0, 0},
+        {InfoShortAnimation, {0x00, 0x40}, false, false, true, false, false, 0, 0, 0},  // no frames
+        {InfoNone, {}, false, false, false, false, false, 0, 0, 0},
+        {InfoGlyphTable, std::vector<uint8_t>(32, 0xFF), false, false, false, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TRawPicture picture(4, 2);
+        picture.PixelAt(1, 0)[2] = 0xFF;  // red
+        picture.PixelAt(3, 1)[0] = 0x80;  // dark blue
+        picture.InfoKind = c.Kind;
+        picture.Info = c.Info;
+        TLogCapture cap;
+        auto image = TImage::CreateFromRawPicture(picture);
+        ASSERT_NE(image->Surface, nullptr);
+        EXPECT_EQ(Picture(*image), (std::vector<std::string>{"KRKK", "KKK?"}));
+        EXPECT_EQ(RGBAt(*image, 3, 1), (TRGB{0, 0, 0x80}));
+        EXPECT_EQ(image->Animated, c.Animated);
+        EXPECT_EQ(image->Manual, c.Manual);
+        EXPECT_EQ(image->ColorKeyed, c.Keyed);
+        EXPECT_EQ(image->RandomStartFrame, c.RandomStart);
+        EXPECT_EQ(image->Looped, c.Looped);
+        EXPECT_EQ(image->FrameCount, c.Frames);
+        EXPECT_EQ(image->FrameDelay, c.Delay);
+        EXPECT_EQ(image->LoopPause, c.Pause);
+        EXPECT_EQ(image->StartFrame, 0);
+        EXPECT_EQ((image->Surface->flags & SDL_SRCCOLORKEY) != 0, c.Keyed);
+        if (c.Keyed) {
+            EXPECT_EQ(image->Surface->format->colorkey, 0u);
+        }
+        EXPECT_TRUE(cap.Contains("<ImageUnit, TImage.CreateFromRawPicture> 4, 2, " + std::to_string(c.Kind)))
+            << cap.Text();
+    }
+}
+
+TEST(ImageTest, CutFramesKeepsTheListedColumnsInListOrder) {
+    // Four frames of 2 x 1 pixels: red, green, blue, white.
+    auto strip = [] {
+        auto image = std::make_unique<TImage>(8, 1);
+        const char* colours = "RGBW";
+        for (int32_t f = 0; f < 4; ++f)
+            image->FillRect(f * 2, 0, 2, 1, colours[f] == 'R' || colours[f] == 'W' ? 255 : 0,
+                            colours[f] == 'G' || colours[f] == 'W' ? 255 : 0,
+                            colours[f] == 'B' || colours[f] == 'W' ? 255 : 0);
+        image->Animated = true;
+        image->ColorKeyed = true;
+        image->FrameCount = 4;
+        SDL_SetColorKey(image->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+        return image;
+    };
+    struct Case {
+        TFrameList List;
+        std::string Row;
+        int32_t Frames;
+    };
+    const Case cases[] = {
+        {{{2, 2}}, "BB", 1},
+        {{{0, 1}, {3, 3}}, "RRGGWW", 3},
+        {{{3, 3}, {0, 0}}, "WWRR", 2},
+        {{{2, 9}}, "BBWW", 2},        // a range past the strip ends at its last frame
+        {{{7, 7}, {1, 1}}, "GG", 1},  // frames outside the strip are dropped
+        {{{-3, 1}}, "RRGGBBWW", 4},   // nothing valid: the strip stays whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Row);
+        auto image = strip();
+        image->CutFrames(c.List);
+        EXPECT_EQ(image->FrameCount, c.Frames);
+        EXPECT_EQ(Picture(*image), std::vector<std::string>{c.Row});
+        EXPECT_TRUE(image->Surface->flags & SDL_SRCCOLORKEY);
+    }
+}
+
+}  // namespace
