@@ -31,14 +31,16 @@ bool ReadShortString(TStream& s, int64_t limit, std::string& text) {
     return length == 0 || s.Read(text.data(), length) == length;
 }
 
-// round(numerator / denominator) with halves going to the even neighbour.
-int32_t RoundHalfEven(int64_t numerator, int64_t denominator) {
-    int64_t q = numerator / denominator, r = numerator % denominator;
-    if (2 * r > denominator || (2 * r == denominator && (q & 1))) ++q;
+}  // namespace
+
+int32_t TMAD4MidLevel::Ratio(int64_t dataSize, int64_t sourceSize) {
+    if (sourceSize <= 0) return 10000;
+    // round(dataSize * 10000 / sourceSize), halves to the even neighbour.
+    int64_t numerator = dataSize * 10000;
+    int64_t q = numerator / sourceSize, r = numerator % sourceSize;
+    if (2 * r > sourceSize || (2 * r == sourceSize && (q & 1))) ++q;
     return static_cast<int32_t>(q);
 }
-
-}  // namespace
 
 TMAD4MidLevel::TMAD4MidLevel() { CompressionLevel = 1; }
 
@@ -200,7 +202,7 @@ int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t met
     packed.reset();
     source.SetPosition(position);
 
-    int32_t ratio = sourceSize > 0 ? RoundHalfEven(dataSize * 10000, sourceSize) : 10000;
+    int32_t ratio = Ratio(dataSize, sourceSize);
 
     int32_t start = TMAD4LowLevel::Add(fourCC, body);
     if (start < 0) return -1;

@@ -59,6 +59,9 @@ public:
     // are refused with -1.
     int32_t Add(const std::string& name, TStream& source, int32_t method);
 
+    // dataSize * 10000 / sourceSize rounded half to even; 10000 for an empty source.
+    static int32_t Ratio(int64_t dataSize, int64_t sourceSize);
+
     // The largest name a one-byte length can carry.
     static constexpr size_t MaxNameLength = 255;
 };
