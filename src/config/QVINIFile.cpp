@@ -1,13 +1,9 @@
 #include "config/QVINIFile.h"
 
-#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#if __has_include("storage/QVStream.h")
 #include "storage/QVStream.h"
-#define QM_HAVE_STREAM_OPENER 1
-#endif
 
 namespace {
 
@@ -25,12 +21,8 @@ TIniFile::TIniFile(const std::string& name, bool readOnly) : Sections(std::make_
     // Only the read-only form exists: the name is not kept, so nothing can
     // ever be written back.
     if (!readOnly) FileName = name;
-#ifdef QM_HAVE_STREAM_OPENER
     std::unique_ptr<TStream> stream = StreamOpener->OpenStream(name);
     LoadFromStream(*stream);
-#else
-    throw EOpenStreamError("OpenStream failed: " + name);
-#endif
 }
 
 TIniFile::TIniFile(TStream& stream) : Sections(std::make_unique<TStringList>(true)) { LoadFromStream(stream); }

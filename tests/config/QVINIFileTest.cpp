@@ -321,3 +321,18 @@ TEST(IniFile, ReadsFromTheStreamPosition) {
     EXPECT_EQ(Dump(ini), (Lines{"[Kept=0]", "b=2"}));
     EXPECT_EQ(s.Position(), s.Size());
 }
+
+TEST(IniFile, OpensByNameThroughTheStreamOpener) {
+    std::string name = TestDir() + "byname.ini";
+    WriteFileBytes(name, GameIni());
+    TIniFile ini(name);
+    EXPECT_EQ(ini.FileName, "");
+    EXPECT_EQ(ini.Sections->Count(), 11);
+    EXPECT_EQ(ini.ReadString("Red", "Color", ""), "D04040");
+    try {
+        TIniFile missing(TestDir() + "missing.ini");
+        FAIL() << "no exception";
+    } catch (const EOpenStreamError& e) {
+        EXPECT_EQ(e.Message(), "OpenStream failed: " + TestDir() + "missing.ini");
+    }
+}
