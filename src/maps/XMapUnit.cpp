@@ -6,10 +6,7 @@
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#if __has_include("storage/QVStream.h")
 #include "storage/QVStream.h"
-#define QM_HAVE_STREAM_OPENER 1
-#endif
 
 static const char* const LoadTag = "XMapUnit, TXMap.Load";
 static const char* const SaveTag = "XMapUnit, TXMap.Save";
@@ -63,13 +60,9 @@ void TXMap::Load(TStream& stream) {
 
 void TXMap::Load(const std::string& fileName) {
     if (Logger) Logger->Debug("FileName=" + fileName, LoadTag);
-#ifdef QM_HAVE_STREAM_OPENER
     if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + fileName);
     std::unique_ptr<TStream> stream = StreamOpener->OpenStream(fileName);
     Load(*stream);
-#else
-    throw EOpenStreamError("OpenStream failed: " + fileName);
-#endif
 }
 
 void TXMap::LoadBinary(TStream& stream, bool wide) {

@@ -3,11 +3,19 @@
 #include "common/TestSupport.h"
 #include "maps/TileMapUnit.h"
 #include "maps/XMapChainUnit.h"
-// PACKHDR
+#include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+#include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/QVStream.h"
+#include "storage/RiffReaderUnit.h"
+#include "storage/SPackUnit.h"
 
-// The test program of the maps folder starts its units once, here.
-QM_TEST_UNITS(&TileMapUnitInfo, &XMapUnitInfo, &XMapChainUnitInfo);
+// The test program of the maps folder starts its units once, here (the
+// stream opener and the RIFF reader with the storage units under them).
+QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
+              &RiffReaderUnitInfo, &SPackUnitInfo, &TileMapUnitInfo, &XMapUnitInfo, &XMapChainUnitInfo, &XMapPackUnitInfo);
 
 namespace {
 

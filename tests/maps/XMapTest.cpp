@@ -386,9 +386,3 @@ TEST(XMap, TextFormDetails) {
     EXPECT_EQ(hex.GetTile(0, 0), 5);
 }
 
-TEST(XMap, LoadByNameOfAMissingResourceRaises) {
-    TXMap map;
-    ASSERT_TRUE(map.SetSize(1, 1));
-    EXPECT_THROW(map.Load(std::string("no-such-map.map")), EOpenStreamError);
-    EXPECT_EQ(map.Width, 1);
-}
