@@ -9,6 +9,9 @@
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
 #include "storage/QVStream.h"
+#include "storage/RiffReaderUnit.h"
+#include "storage/SPackUnit.h"
 
 QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo);
+              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo, &RiffReaderUnitInfo,
+              &SPackUnitInfo);
