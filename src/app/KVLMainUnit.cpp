@@ -3,7 +3,18 @@
 #include <SDL.h>
 
 #include "core/Logger.h"
+#include "core/ParametersUnit.h"
+#include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
+#include "storage/MAD4HighLevelUnit.h"
+
+// The game data: "Quillmoor.data" beside the executable when it exists,
+// else the executable itself, whose appended archive carries the same data.
+static std::string GameDataVolume() {
+    std::string self = Parameters ? Parameters->Get(0) : std::string();
+    std::string data = ExtractFilePath(self) + "Quillmoor.data";
+    return FileExists(data) ? data : self;
+}
 
 TMain::TMain(const std::string& version, const std::string& date, const std::string& build) {
     // "yyyy.mm.dd" is shown as "dd.mm.yyyy".
@@ -15,9 +26,13 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     SDL_ShowCursor(SDL_DISABLE);
     SetFrameRate(60);
     ClearScreen(0, 0, 0);
+    if (VolumeManager && !GameDataVolume().empty()) VolumeManager->Mount(GameDataVolume(), 100, true);
 }
 
-TMain::~TMain() { Finalize(); }
+TMain::~TMain() {
+    if (VolumeManager) VolumeManager->Unmount(GameDataVolume());
+    Finalize();
+}
 
 void TMain::Run() {
     // Until the screens exist: a black frame loop that ends on Escape.
