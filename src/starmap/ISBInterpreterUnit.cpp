@@ -1,0 +1,434 @@
+#include "starmap/ISBInterpreterUnit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "core/SysUtils.h"
+#include "graphics/ImageUnit.h"
+#include "storage/QVStream.h"
+
+const TUnitInfo ISBInterpreterUnitInfo = {"ISBInterpreterUnit", "1.03b", nullptr, nullptr};
+
+namespace {
+
+const char* const LoadTag = "ISBInterpreterUnit, TISBInterpreter.Load";
+const char* const RunTag = "ISBInterpreterUnit, TISBInterpreter.Run";
+
+// Channel masks of the sub-images: red in the lowest byte, alpha in the highest.
+constexpr uint32_t SubRMask = 0x000000FF;
+constexpr uint32_t SubGMask = 0x0000FF00;
+constexpr uint32_t SubBMask = 0x00FF0000;
+constexpr uint32_t SubAMask = 0xFF000000;
+
+// SDL rectangles carry signed 16-bit positions; nothing beyond can be drawn.
+constexpr int64_t MaxSDLPosition = 32767;
+
+}  // namespace
+
+// Reads operands from the program bytes. A read past the end yields 0 and
+// clears Ok; Has tells whether a block of operand bytes is all there.
+class TISBInterpreter::TCursor {
+public:
+    explicit TCursor(const std::vector<uint8_t>& bytes) : Bytes(bytes) {}
+
+    bool Ok = true;
+    size_t Pos = 0;
+
+    bool AtEnd() const { return Pos >= Bytes.size(); }
+    bool Has(uint64_t count) const { return Bytes.size() - std::min(Pos, Bytes.size()) >= count; }
+
+    uint8_t B() {
+        if (Pos >= Bytes.size()) {
+            Ok = false;
+            return 0;
+        }
+        return Bytes[Pos++];
+    }
+    uint16_t W() {
+        const uint16_t lo = B();
+        return static_cast<uint16_t>(lo | (B() << 8));
+    }
+    uint32_t D() {
+        const uint32_t lo = W();
+        return lo | (static_cast<uint32_t>(W()) << 16);
+    }
+
+private:
+    const std::vector<uint8_t>& Bytes;
+};
+
+TISBInterpreter::TISBInterpreter() { Palette.fill(0xFF000000u); }
+
+TISBInterpreter::~TISBInterpreter() = default;
+
+void TISBInterpreter::Load(TStream& Stream) {
+    Width = -1;
+    Height = -1;
+    Program.reset();
+
+    char signature[4] = {0, 0, 0, 0};
+    const int64_t got = Stream.Read(signature, 4);
+    if (got != 4 || std::memcmp(signature, "ISB0", 4) != 0) {
+        if (Logger) Logger->Warning("Not an ISB file!", LoadTag);
+        return;
+    }
+    uint16_t w = 0, h = 0;
+    if (!Stream.ReadU16(w) || !Stream.ReadU16(h)) {
+        if (Logger) Logger->Warning("Truncated ISB header!", LoadTag);
+        return;
+    }
+    Width = w;
+    Height = h;
+    Program = std::make_unique<TMemoryStream>();
+    const int64_t rest = Stream.Remaining();
+    if (rest > 0) Program->CopyFrom(Stream, rest);
+    Program->SetPosition(0);
+}
+
+void TISBInterpreter::Load(const std::string& FileName) {
+    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    Load(*stream);
+}
+
+std::unique_ptr<TImage> TISBInterpreter::Run() {
+    auto picture = std::make_unique<TImage>(Width, Height);
+    if (!Program) return picture;
+    Target = picture.get();
+
+    TCursor cursor(Program->Bytes());
+    uint8_t opcode = cursor.B();
+    while (cursor.Ok && opcode != 255 && !cursor.AtEnd()) {
+        const size_t start = cursor.Pos - 1;
+        if (!Execute(opcode, cursor)) {
+            Warn("Program ends inside opcode " + IntToStr(opcode) + " at " + IntToStr(static_cast<int64_t>(start)) +
+                 "!");
+            break;
+        }
+        opcode = cursor.B();
+    }
+    Program->SetPosition(static_cast<int64_t>(cursor.Pos));
+    Target = nullptr;
+    return picture;
+}
+
+void TISBInterpreter::Warn(const std::string& Text) {
+    if (Logger) Logger->Warning(Text, RunTag);
+}
+
+bool TISBInterpreter::ValidSlot(uint32_t Slot) {
+    if (Slot < SlotCount) return true;
+    Warn("Slot out of range! (" + IntToStr(static_cast<int64_t>(Slot)) + ")");
+    return false;
+}
+
+TImage* TISBInterpreter::SlotImage(uint32_t Slot) {
+    if (!ValidSlot(Slot)) return nullptr;
+    TImage* image = Images[Slot].get();
+    if (!image || !image->Surface) {
+        Warn("Empty slot! (" + IntToStr(static_cast<int64_t>(Slot)) + ")");
+        return nullptr;
+    }
+    return image;
+}
+
+bool TISBInterpreter::PointAt(uint32_t Index, TPoint& P) {
+    if (Index < Points.size()) {
+        P = Points[Index];
+        return true;
+    }
+    Warn("Point index out of range! (" + IntToStr(static_cast<int64_t>(Index)) + ")");
+    return false;
+}
+
+TImage* TISBInterpreter::NewSubImage(uint32_t Slot, int32_t W, int32_t H) {
+    if (!ValidSlot(Slot)) return nullptr;
+    Images[Slot].reset();
+    auto image = std::make_unique<TImage>();
+    image->Surface = SDL_CreateRGBSurface(SDL_SRCALPHA, W, H, 32, SubRMask, SubGMask, SubBMask, SubAMask);
+    if (!image->Surface) {
+        const std::string text = "Cannot create surface (" + IntToStr(W) + "x" + IntToStr(H) + ")";
+        if (Logger) Logger->Error(text, RunTag);
+        throw ESurfaceError(text);
+    }
+    Images[Slot] = std::move(image);
+    return Images[Slot].get();
+}
+
+uint32_t TISBInterpreter::MapTarget(uint8_t R, uint8_t G, uint8_t B) const {
+    return SDL_MapRGB(Target->Surface->format, R, G, B);
+}
+
+void TISBInterpreter::PutTargetPixel(int64_t X, int64_t Y, uint32_t Color) {
+    if (X < 0 || Y < 0 || X >= Target->Surface->w || Y >= Target->Surface->h) return;
+    Target->PutPixel(static_cast<int32_t>(X), static_cast<int32_t>(Y), Color);
+}
+
+void TISBInterpreter::FillTarget(int64_t X, int64_t Y, int64_t W, int64_t H, uint32_t Color) {
+    const int64_t x0 = std::max<int64_t>(X, 0), y0 = std::max<int64_t>(Y, 0);
+    const int64_t x1 = std::min<int64_t>(X + W, Target->Surface->w);
+    const int64_t y1 = std::min<int64_t>(Y + H, Target->Surface->h);
+    if (x1 <= x0 || y1 <= y0 || x0 > MaxSDLPosition || y0 > MaxSDLPosition) return;
+    Target->FillRectRaw(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+                        static_cast<int32_t>(y1 - y0), Color);
+}
+
+void TISBInterpreter::DrawOnTarget(int64_t X, int64_t Y, const TImage& Source) {
+    if (!Source.Surface) return;
+    const int64_t x0 = std::max<int64_t>(X, 0), y0 = std::max<int64_t>(Y, 0);
+    const int64_t x1 = std::min<int64_t>(X + Source.Surface->w, Target->Surface->w);
+    const int64_t y1 = std::min<int64_t>(Y + Source.Surface->h, Target->Surface->h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const int64_t srcX = x0 - X, srcY = y0 - Y;
+    if (x0 > MaxSDLPosition || y0 > MaxSDLPosition || srcX > MaxSDLPosition || srcY > MaxSDLPosition) return;
+    Target->DrawPart(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(srcX),
+                     static_cast<int32_t>(srcY), static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0),
+                     Source);
+}
+
+// Draws Stamp centred on every step of the line from P1 towards P2. A line
+// toward growing coordinates includes P1 and stops before P2; one toward
+// shrinking coordinates leaves out P1 and reaches P2; equal points draw
+// nothing.
+void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
+    const int64_t hw = Stamp.Surface->w / 2, hh = Stamp.Surface->h / 2;
+    const int64_t x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y;
+    const int64_t dx = x2 - x1, dy = y2 - y1;
+    if ((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)) {
+        if (x1 < x2) {
+            const int64_t d = dx;
+            for (int64_t i = 0; i < d; ++i) DrawOnTarget(x1 + i - hw, y1 + (i * dy) / d - hh, Stamp);
+        } else {
+            const int64_t d = x1 - x2;
+            for (int64_t i = 1; i <= d; ++i) DrawOnTarget(x1 - i - hw, y1 + (i * dy) / d - hh, Stamp);
+        }
+    } else {
+        if (y1 < y2) {
+            const int64_t d = dy;
+            for (int64_t i = 0; i < d; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 + i - hh, Stamp);
+        } else {
+            const int64_t d = y1 - y2;
+            for (int64_t i = 1; i <= d; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 - i - hh, Stamp);
+        }
+    }
+}
+
+// Executes one opcode; false when the program ends inside its operands.
+bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
+    switch (Opcode) {
+        case 0:    // palette entries from RGB, mapped to the picture's format
+        case 1: {  // palette entries, raw 32-bit values
+            const uint32_t start = C.B(), n = C.B();
+            const uint32_t size = Opcode == 0 ? 3 : 4;
+            if (!C.Ok || !C.Has(uint64_t(n) * size)) return false;
+            bool overflow = false;
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t value;
+                if (Opcode == 0) {
+                    const uint8_t r = C.B(), g = C.B(), b = C.B();
+                    value = MapTarget(r, g, b);
+                } else {
+                    value = C.D();
+                }
+                if (start + i < Palette.size()) Palette[start + i] = value;
+                else overflow = true;
+            }
+            if (overflow) Warn("Palette index out of range! (" + IntToStr(static_cast<int64_t>(start + n - 1)) + ")");
+            return true;
+        }
+        case 2:     // pixel block, palette colours
+        case 14:    // pixel block, palette colours, key byte leaves the pixel
+        case 20: {  // pixel block, RGB
+            const uint32_t x = C.W(), y = C.W(), w = C.W(), h = C.W();
+            const int key = Opcode == 14 ? C.B() : -1;
+            const uint32_t size = Opcode == 20 ? 3 : 1;
+            if (!C.Ok || !C.Has(uint64_t(w) * h * size)) return false;
+            for (uint32_t r = 0; r < h; ++r)
+                for (uint32_t c = 0; c < w; ++c) {
+                    if (Opcode == 20) {
+                        const uint8_t red = C.B(), green = C.B(), blue = C.B();
+                        PutTargetPixel(int64_t(x) + c, int64_t(y) + r, MapTarget(red, green, blue));
+                    } else {
+                        const uint8_t index = C.B();
+                        if (index != key) PutTargetPixel(int64_t(x) + c, int64_t(y) + r, Palette[index]);
+                    }
+                }
+            return true;
+        }
+        case 3:     // new sub-image, palette colours
+        case 21:    // new sub-image, RGB
+        case 22: {  // new sub-image, raw 32-bit values
+            const uint32_t slot = C.B(), w = C.W(), h = C.W();
+            const uint32_t size = Opcode == 3 ? 1 : (Opcode == 21 ? 3 : 4);
+            if (!C.Ok || !C.Has(uint64_t(w) * h * size)) return false;
+            TImage* image = NewSubImage(slot, static_cast<int32_t>(w), static_cast<int32_t>(h));
+            for (uint32_t r = 0; r < h; ++r)
+                for (uint32_t c = 0; c < w; ++c) {
+                    uint32_t value;
+                    if (Opcode == 3) {
+                        value = Palette[C.B()];
+                    } else if (Opcode == 21) {
+                        const uint8_t red = C.B(), green = C.B(), blue = C.B();
+                        value = image ? SDL_MapRGB(image->Surface->format, red, green, blue) : 0;
+                    } else {
+                        value = C.D();
+                    }
+                    if (image) image->PutPixel(static_cast<int32_t>(c), static_cast<int32_t>(r), value);
+                }
+            return true;
+        }
+        case 4: {  // draw a sub-image
+            const uint32_t x = C.W(), y = C.W(), slot = C.B();
+            if (!C.Ok) return false;
+            if (TImage* image = SlotImage(slot)) DrawOnTarget(x, y, *image);
+            return true;
+        }
+        case 5: {  // free a sub-image
+            const uint32_t slot = C.B();
+            if (!C.Ok) return false;
+            if (ValidSlot(slot)) Images[slot].reset();
+            return true;
+        }
+        case 6: {  // point list
+            const uint32_t n = C.W();
+            if (!C.Ok || !C.Has(uint64_t(n) * 4)) return false;
+            Points.assign(n, TPoint{});
+            for (TPoint& p : Points) {
+                p.X = C.W();
+                p.Y = C.W();
+            }
+            return true;
+        }
+        case 7:
+            Points.clear();
+            return true;
+        case 8: {  // stamp along the line between two points
+            const uint32_t a = C.W(), b = C.W(), slot = C.B();
+            if (!C.Ok) return false;
+            TPoint p1, p2;
+            if (TImage* image = SlotImage(slot))
+                if (PointAt(a, p1) && PointAt(b, p2)) StampLine(p1, p2, *image);
+            return true;
+        }
+        case 9:     // sub-image at every point
+        case 16: {  // sub-image centred on every point
+            const uint32_t slot = C.B();
+            if (!C.Ok) return false;
+            if (TImage* image = SlotImage(slot)) {
+                const int64_t ox = Opcode == 16 ? image->Surface->w / 2 : 0;
+                const int64_t oy = Opcode == 16 ? image->Surface->h / 2 : 0;
+                for (const TPoint& p : Points) DrawOnTarget(p.X - ox, p.Y - oy, *image);
+            }
+            return true;
+        }
+        case 10: {  // fill, palette colour
+            const uint8_t index = C.B();
+            if (!C.Ok) return false;
+            FillTarget(0, 0, Width, Height, Palette[index]);
+            return true;
+        }
+        case 11: {  // fill, RGB
+            const uint8_t r = C.B(), g = C.B(), b = C.B();
+            if (!C.Ok) return false;
+            FillTarget(0, 0, Width, Height, MapTarget(r, g, b));
+            return true;
+        }
+        case 12:    // horizontal line, palette colour
+        case 13:    // vertical line, palette colour
+        case 18:    // horizontal line, RGB
+        case 19: {  // vertical line, RGB
+            const uint32_t x = C.W(), y = C.W(), length = C.W();
+            uint32_t color;
+            if (Opcode <= 13) {
+                color = Palette[C.B()];
+            } else {
+                const uint8_t r = C.B(), g = C.B(), b = C.B();
+                color = C.Ok ? MapTarget(r, g, b) : 0;
+            }
+            if (!C.Ok) return false;
+            if (Opcode == 12 || Opcode == 18) FillTarget(x, y, length, 1, color);
+            else FillTarget(x, y, 1, length, color);
+            return true;
+        }
+        case 15: {  // polyline of stamps through listed points
+            const uint32_t slot = C.B(), n = C.W();
+            if (!C.Ok || !C.Has(uint64_t(n) * 2)) return false;
+            std::vector<uint32_t> indexes(n);
+            for (uint32_t& index : indexes) index = C.W();
+            TImage* image = SlotImage(slot);
+            if (!image) return true;
+            for (uint32_t k = 1; k < n; ++k) {
+                TPoint from, to;
+                if (PointAt(indexes[k], from) && PointAt(indexes[k - 1], to)) StampLine(from, to, *image);
+            }
+            return true;
+        }
+        case 17:    // filled rectangle, palette colour
+        case 23: {  // filled rectangle, RGB
+            const uint32_t x = C.W(), y = C.W(), w = C.W(), h = C.W();
+            uint32_t color;
+            if (Opcode == 17) {
+                color = Palette[C.B()];
+            } else {
+                const uint8_t r = C.B(), g = C.B(), b = C.B();
+                color = C.Ok ? MapTarget(r, g, b) : 0;
+            }
+            if (!C.Ok) return false;
+            FillTarget(x, y, w, h, color);
+            return true;
+        }
+        case 24:    // one pixel, palette colour
+        case 25: {  // one pixel, RGB
+            const uint32_t x = C.W(), y = C.W();
+            uint32_t color;
+            if (Opcode == 24) {
+                color = Palette[C.B()];
+            } else {
+                const uint8_t r = C.B(), g = C.B(), b = C.B();
+                color = C.Ok ? MapTarget(r, g, b) : 0;
+            }
+            if (!C.Ok) return false;
+            PutTargetPixel(x, y, color);
+            return true;
+        }
+        case 26:    // n pixels, palette colour
+        case 27:    // n pixels, RGB
+        case 28:    // n rectangles, palette colour
+        case 29:    // the same as 28
+        case 30:    // n horizontal lines, palette colour
+        case 31:    // n horizontal lines, RGB
+        case 32:    // n vertical lines, palette colour
+        case 33: {  // n vertical lines, RGB
+            const uint32_t n = C.W();
+            const bool rgb = Opcode == 27 || Opcode == 31 || Opcode == 33;
+            uint32_t color;
+            if (rgb) {
+                const uint8_t r = C.B(), g = C.B(), b = C.B();
+                color = C.Ok ? MapTarget(r, g, b) : 0;
+            } else {
+                color = Palette[C.B()];
+            }
+            const uint32_t size = (Opcode <= 27) ? 4 : (Opcode <= 29 ? 8 : 6);
+            if (!C.Ok || !C.Has(uint64_t(n) * size)) return false;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t x = C.W(), y = C.W();
+                if (Opcode <= 27) {
+                    PutTargetPixel(x, y, color);
+                } else if (Opcode <= 29) {
+                    const uint32_t w = C.W(), h = C.W();
+                    FillTarget(x, y, w, h, color);
+                } else {
+                    const uint32_t length = C.W();
+                    if (Opcode <= 31) FillTarget(x, y, length, 1, color);
+                    else FillTarget(x, y, 1, length, color);
+                }
+            }
+            return true;
+        }
+        default:  // 34-254: no operation
+            return true;
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+
+class TImage;
+
+struct TPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+// Runs an ISB picture program: a header "ISB0", the picture width and
+// height (16 bits each), then opcodes with their operands that set palette
+// entries, draw pixels, lines, rectangles and pixel blocks, build sub-images
+// with per-pixel alpha and stamp them at points or along lines.
+//
+// Operands the format cannot keep in range are made safe: palette entries
+// past 255 are ignored, slots above 15 and empty slots are skipped, point
+// indexes outside the list skip their stamp, pixel writes outside the
+// picture are dropped and fills and draws are clipped to it. A program that
+// ends inside an opcode's operands stops there. Each such case logs a
+// warning with the tag "ISBInterpreterUnit, TISBInterpreter.Run".
+class TISBInterpreter : public TObject {
+public:
+    static constexpr int SlotCount = 16;
+
+    std::unique_ptr<TMemoryStream> Program;     // the opcodes after the header; none until loaded
+    std::array<uint32_t, 256> Palette;          // raw pixel values; 0xFF000000 at creation
+    std::vector<TPoint> Points;
+    TImage* Target = nullptr;                   // the picture being drawn; only set while Run runs
+    std::array<std::unique_ptr<TImage>, SlotCount> Images;  // sub-images (stamps)
+    int32_t Width = -1;
+    int32_t Height = -1;
+
+    TISBInterpreter();
+    ~TISBInterpreter() override;
+    TISBInterpreter(const TISBInterpreter&) = delete;
+    TISBInterpreter& operator=(const TISBInterpreter&) = delete;
+
+    // Reads an ISB file from the stream's position. A wrong signature logs
+    // "Not an ISB file!" and leaves nothing loaded (Width = Height = -1).
+    void Load(TStream& Stream);
+    // Opens the name through the stream opener (which raises for a name it
+    // cannot find) and loads it.
+    void Load(const std::string& FileName);
+
+    // Runs the program from its start onto a new black Width x Height
+    // picture and returns it; the caller owns it. Palette, Points and Images
+    // carry over from an earlier run.
+    std::unique_ptr<TImage> Run();
+
+private:
+    class TCursor;
+
+    bool Execute(uint8_t Opcode, TCursor& Cursor);
+    void Warn(const std::string& Text);
+
+    bool ValidSlot(uint32_t Slot);
+    TImage* SlotImage(uint32_t Slot);
+    bool PointAt(uint32_t Index, TPoint& P);
+    TImage* NewSubImage(uint32_t Slot, int32_t W, int32_t H);
+
+    void PutTargetPixel(int64_t X, int64_t Y, uint32_t Color);
+    void FillTarget(int64_t X, int64_t Y, int64_t W, int64_t H, uint32_t Color);
+    void DrawOnTarget(int64_t X, int64_t Y, const TImage& Source);
+    void StampLine(TPoint P1, TPoint P2, const TImage& Stamp);
+    uint32_t MapTarget(uint8_t R, uint8_t G, uint8_t B) const;
+};
+
+extern const TUnitInfo ISBInterpreterUnitInfo;
