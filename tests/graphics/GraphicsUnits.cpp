@@ -1,8 +1,26 @@
 // Units the graphics test program starts, in start-up order (after the core
 // units the test main starts itself).
 #include "common/TestSupport.h"
+#include "compression/CodingUnit.h"
+#include "compression/CompressorUnit.h"
+#include "compression/HuffmanUnit.h"
+#include "compression/MyZStreamUnit.h"
+#include "compression/RLEUnit.h"
+#include "config/QVINIFile.h"
 #include "graphics/FastPaletteUnit.h"
+#include "graphics/ImageCollectionUnit.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/QVFonts.h"
 #include "graphics/RawPictureReaderFASTUnit.h"
 #include "graphics/RawPictureUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+#include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/QVStream.h"
 
-QM_TEST_UNITS(&RawPictureReaderFASTUnitInfo, &FastPaletteUnitInfo, &RawPictureUnitInfo);
+// The stream opener (with the archive layers under it) serves the tests that
+// read pictures, image lists and fonts by file name.
+QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
+              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
+              &RawPictureReaderFASTUnitInfo, &FastPaletteUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo,
+              &QVINIFileInfo, &QVFontsInfo, &ImageCollectionUnitInfo);

@@ -261,4 +261,93 @@ TEST(ImageTest, CutFramesKeepsTheListedColumnsInListOrder) {
     }
 }
 
+// Four frames of 2 x 1 pixels: RG, BW, YK, GR; the info block says 4 frames
+// and, with keyed, that black is transparent.
+std::string StripFile(const std::string& name, bool keyed) {
+    const std::string file = TestDir() + name;
+    WriteFileBytes(file, ColourTga({"RGBWYKGR"}, Bytes({4, keyed ? 0x40 : 0x00})));
+    return file;
+}
+
+TEST(ImageTest, LoadImageAppliesFrameSelectionsAndTransformations) {
+    const std::string file = StripFile("strip.tga", true);
+    struct Case {
+        std::string Suffix;
+        std::vector<std::string> Rows;
+        int32_t Frames;
+    };
+    const Case cases[] = {
+        {"", {"RGBWYKGR"}, 4},
+        {"[2]", {"YK"}, 1},
+        {"[0..1][3]", {"RGBWGR"}, 3},
+        {"[x]", {"RGBWYKGR"}, 4},     // a bad number drops the selection
+        {"[1..9]", {"BWYKGR"}, 3},    // ends at the last frame
+        {"[7]", {"RGBWYKGR"}, 4},     // no such frame: nothing to cut
+        {":H", {"GRWBKYRG"}, 4},      // each frame mirrored in place
+        {":H[1]", {"WB"}, 1},
+        {"[1]:H", {"WB"}, 1},
+        {":D[1]", {"BBWW", "BBWW"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Suffix);
+        auto image = TImage::LoadImage(file + c.Suffix);
+        ASSERT_NE(image->Surface, nullptr);
+        EXPECT_EQ(Picture(*image), c.Rows);
+        EXPECT_EQ(image->FrameCount, c.Frames);
+        EXPECT_TRUE(image->Animated);
+        EXPECT_TRUE(image->ColorKeyed);
+        EXPECT_TRUE(image->Surface->flags & SDL_SRCCOLORKEY);
+    }
+}
+
+TEST(ImageTest, LoadImageLogsEachStep) {
+    const std::string file = StripFile("steps.tga", false);
+    {
+        TLogCapture cap;
+        auto image = TImage::LoadImage(file + "[1]");
+        const std::string tag = "<ImageUnit, TImage.Create> ";
+        std::vector<std::string> mine;
+        for (const std::string& line : cap.Lines())
+            if (line.rfind(tag, 0) == 0) mine.push_back(line.substr(tag.size()));
+        EXPECT_EQ(mine, (std::vector<std::string>{"LoadImage(" + file + "[1])", "Before loading...",
+                                                  "After loading...", "Load ok. (8x1)",
+                                                  "After converting to image...", "After clipping..."}));
+        EXPECT_FALSE(image->Surface->flags & SDL_SRCCOLORKEY);
+    }
+    // A picture without animation data ignores the selection.
+    const std::string plain = TestDir() + "plain.tga";
+    WriteFileBytes(plain, ColourTga({"RGBW"}));
+    TLogCapture cap;
+    auto image = TImage::LoadImage(plain + "[1]");
+    EXPECT_EQ(Picture(*image), std::vector<std::string>{"RGBW"});
+    EXPECT_FALSE(image->Animated);
+    EXPECT_TRUE(cap.Contains("<ImageUnit, TImage.Create> No clipping.")) << cap.Text();
+}
+
+TEST(ImageTest, LoadImageFailures) {
+    // An unreadable picture gives an image without a surface.
+    TLogCapture cap;
+    auto image = TImage::LoadImage(TestDir() + "nothing.xyz[1]");
+    EXPECT_EQ(image->Surface, nullptr);
+    EXPECT_TRUE(cap.Contains("<ImageUnit, TImage.Create> Loading failed.")) << cap.Text();
+
+    // A missing file raises the stream opener's exception; a colon at
+    // position 1 or 2 belongs to the name, a later one starts transformations.
+    const std::pair<std::string, std::string> missing[] = {
+        {"C:pic.tga", "C:pic.tga"},
+        {":pic.tga", ":pic.tga"},
+        {"xy.tga:H", "xy.tga"},
+        {"ab.tga:H[2]", "ab.tga"},
+    };
+    for (const auto& [name, opened] : missing) {
+        SCOPED_TRACE(name);
+        try {
+            TImage::LoadImage(name);
+            ADD_FAILURE() << "no exception";
+        } catch (const EOpenStreamError& e) {
+            EXPECT_EQ(e.Message(), "OpenStream failed: " + opened);
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,181 @@
+#include "graphics/ImageCollectionUnit.h"
+
+#include "config/QVINIFile.h"
+#include "core/Logger.h"
+#include "core/QVToolbox.h"
+#include "core/Streams.h"
+#include "core/SysUtils.h"
+#include "storage/QVStream.h"
+
+std::unique_ptr<TImageCollection> Images;
+
+namespace {
+
+const char* const LoadTag = "ImageCollectionUnit, TImageCollection.Load";
+
+void ImageCollectionInit() { Images = std::make_unique<TImageCollection>(); }
+void ImageCollectionDone() { Images.reset(); }
+
+void SetBlackKey(TImage& Image) {
+    if (Image.Surface) SDL_SetColorKey(Image.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+}
+
+}  // namespace
+
+const TUnitInfo ImageCollectionUnitInfo = {"ImageCollectionUnit", "2.09b", ImageCollectionInit, ImageCollectionDone};
+
+TImageCollectionItem::TImageCollectionItem(const std::string& name, std::unique_ptr<TImage> image)
+    : Name(name), Image(std::move(image)) {}
+
+TImageCollectionItem::~TImageCollectionItem() {
+    if (Logger) Logger->Debug("Destroying ICItem: " + Name, "ImageCollectionUnit, TImageCollectionItem.Destroy");
+}
+
+TImageCollection::TImageCollection() : TStringList(true) { CaseSensitive = true; }
+
+void TImageCollection::AddImage(const std::string& Name, std::unique_ptr<TImage> Image, std::unique_ptr<TMask> Mask) {
+    auto item = std::make_unique<TImageCollectionItem>(Name, std::move(Image));
+    item->Mask = std::move(Mask);
+    AddObject(Name, item.release());
+}
+
+void TImageCollection::AddImageFile(const std::string& FileName, const std::string& Name) {
+    AddImage(Name, TImage::LoadImage(FileName));
+}
+
+bool TImageCollection::AddImageEx(const std::string& Line) {
+    std::string line = TrimBlanks(Line);
+    if (line.empty()) return false;
+    bool keyed = false;
+    if (line[0] == '.') {
+        keyed = true;
+        line.erase(0, 1);
+    }
+    if (!line.empty() && line[0] == '?') {
+        if (Logger)
+            Logger->Warning("QVScript not supported. Use TImageCollectionIP to access QVScript.",
+                            "ImageCollectionUnit, TImageCollection.AddImageEx");
+        return false;
+    }
+    std::string filePart, name, option;
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) {
+        name = line;
+    } else {
+        filePart = line.substr(0, comma);
+        name = line.substr(comma + 1);
+    }
+    const size_t second = name.find(',');
+    if (second != std::string::npos) {
+        option = name.substr(second + 1);
+        name.erase(second);
+    }
+    std::unique_ptr<TImage> image = TImage::LoadImage(filePart);
+    if (keyed) SetBlackKey(*image);
+    // A mask needs pixels; an image that failed to load gets none.
+    std::unique_ptr<TMask> mask;
+    if (option == "*" && image->Surface) mask = std::make_unique<TMask>(*image, 1);
+    AddImage(name, std::move(image));
+    if (mask) AssignMask(name, std::move(mask));
+    return true;
+}
+
+TImageCollectionItem* TImageCollection::Find(const std::string& Name) const {
+    const int32_t index = IndexOf(Name);
+    if (index < 0) {
+        if (Logger) Logger->Status("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.Find");
+        return nullptr;
+    }
+    return static_cast<TImageCollectionItem*>(Objects(index));
+}
+
+TImage* TImageCollection::FindImage(const std::string& Name) const {
+    TImageCollectionItem* item = Find(Name);
+    return item ? item->Image.get() : nullptr;
+}
+
+TImage* TImageCollection::GetImage(int32_t Index) const {
+    TImageCollectionItem* item = GetItem(Index);
+    return item ? item->Image.get() : nullptr;
+}
+
+TImageCollectionItem* TImageCollection::GetItem(int32_t Index) const {
+    if (Index < 0 || Index >= Count()) return nullptr;
+    return static_cast<TImageCollectionItem*>(Objects(Index));
+}
+
+void TImageCollection::AssignMask(const std::string& Name, std::unique_ptr<TMask> Mask) {
+    const int32_t index = IndexOf(Name);
+    if (index < 0) {
+        if (Logger)
+            Logger->Status("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.AssignMask");
+        return;
+    }
+    static_cast<TImageCollectionItem*>(Objects(index))->Mask = std::move(Mask);
+}
+
+void TImageCollection::Load(const TIniFile& IniFile, const std::string& Section) {
+    if (IniFile.SectionType(Section) != TIniFile::stList) {
+        if (Logger) Logger->Warning("Invalid section type! [*" + Section + "]", LoadTag);
+        return;
+    }
+    const int32_t count = IniFile.ListItemCount(Section);
+    for (int32_t i = 0; i < count; ++i) AddImageEx(IniFile.ReadListItem(Section, i));
+}
+
+void TImageCollection::LoadFromIniFile(const std::string& FileName, const std::string& Section) {
+    TIniFile ini(FileName);
+    Load(ini, Section);
+}
+
+void TImageCollection::LoadFromStream(TStream& Stream) {
+    std::string first;
+    ReadLine(Stream, first);
+    Stream.SetPosition(0);
+    if (UpperCase(first) == "[*GFXLIST]") {
+        if (Logger) Logger->Debug("LoadListV2", LoadTag);
+        TIniFile ini(Stream);
+        const int32_t count = ini.ListItemCount("GFXList");
+        for (int32_t i = 0; i < count; ++i) AddImageEx(ini.ReadListItem("GFXList", i));
+    } else {
+        if (Logger) Logger->Debug("LoadListV1", LoadTag);
+        std::string line;
+        while (Stream.Remaining() > 0) {
+            ReadLine(Stream, line);
+            if (line == "!END") break;
+            AddImageEx(line);
+        }
+    }
+}
+
+void TImageCollection::LoadFromFile(const std::string& FileName) {
+    if (Logger) Logger->Debug("Filename=" + FileName, LoadTag);
+    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    LoadFromStream(*stream);
+}
+
+void TImageCollection::LoadFromStrings(const TStringList& Lines) {
+    for (int32_t i = 0; i < Lines.Count(); ++i) AddImageEx(Lines.Strings(i));
+}
+
+void TImageCollection::ListItems() const {
+    const char* const tag = "ImageCollectionUnit, TImageCollection.ListItems";
+    if (Logger) Logger->Status("Imagecollection listing starts...", tag);
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TImageCollectionItem* item = GetItem(i);
+        const SDL_Surface* surface = item->Image ? item->Image->Surface : nullptr;
+        const bool animated = item->Image && item->Image->Animated;
+        if (Logger)
+            Logger->Trace(IntToStrPadded(i, 3, ' ') + ". " + Strings(i) + " (" + IntToStr(surface ? surface->w : 0) +
+                          "x" + IntToStr(surface ? surface->h : 0) + ",Anim=" + (animated ? "-1" : "0") + ")");
+    }
+    if (Logger) Logger->Status("Imagecollection listing ends...", tag);
+}
+
+void TImageCollection::SaveItems() const {
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TImageCollectionItem* item = GetItem(i);
+        if (!item->Image || !item->Image->Surface) continue;
+        SDL_SaveBMP(item->Image->Surface, ("IC_" + IntToStrPadded(i, 3, '0') + ".bmp").c_str());
+    }
+}

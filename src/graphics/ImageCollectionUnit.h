@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Object.h"
+#include "core/StringList.h"
+#include "core/Units.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/MaskUnit.h"
+
+class TIniFile;
+class TStream;
+
+// One named image of the collection, with its optional collision mask.
+class TImageCollectionItem : public TObject {
+public:
+    TImageCollectionItem(const std::string& name, std::unique_ptr<TImage> image);
+    ~TImageCollectionItem() override;
+
+    std::string Name;
+    std::unique_ptr<TImage> Image;  // owned
+    std::unique_ptr<TMask> Mask;    // owned; none until AssignMask
+};
+
+// The named store of the images a level uses. Each string is an image name
+// (compared with case: "b" and "B" are different images) and its object the
+// TImageCollectionItem, owned by the collection. Duplicate names are kept;
+// lookups find the first.
+class TImageCollection : public TStringList {
+public:
+    TImageCollection();
+
+    // Appends an item; the collection takes the image (and the mask).
+    void AddImage(const std::string& Name, std::unique_ptr<TImage> Image, std::unique_ptr<TMask> Mask = nullptr);
+    void AddImageFile(const std::string& FileName, const std::string& Name);
+    // One image-list line: [.]FileName[[Frames]...][:Transform],Name[,*]
+    // True when an image was added.
+    virtual bool AddImageEx(const std::string& Line);
+
+    // Missing names are logged and answered with nullptr.
+    TImageCollectionItem* Find(const std::string& Name) const;
+    TImage* FindImage(const std::string& Name) const;
+    // The image of the item at Index (a valid index).
+    TImage* GetImage(int32_t Index) const;
+    // nullptr outside 0 .. Count - 1.
+    TImageCollectionItem* GetItem(int32_t Index) const;
+    // Gives the mask to the first item of that name (freed when there is none).
+    void AssignMask(const std::string& Name, std::unique_ptr<TMask> Mask);
+
+    // Adds every line of the list section; any other section type warns.
+    void Load(const TIniFile& IniFile, const std::string& Section);
+    void LoadFromIniFile(const std::string& FileName, const std::string& Section);
+    // Version 1 lists (plain lines up to "!END") and version 2 lists (an INI
+    // text whose first line is "[*GFXList]").
+    void LoadFromStream(TStream& Stream);
+    void LoadFromFile(const std::string& FileName);
+    void LoadFromStrings(const TStringList& Lines);
+
+    // Logs one trace line per item.
+    void ListItems() const;
+    // Writes every image as IC_000.bmp, IC_001.bmp, ... in the working directory.
+    void SaveItems() const;
+};
+
+// The game's collection, created at unit start.
+extern std::unique_ptr<TImageCollection> Images;
+
+extern const TUnitInfo ImageCollectionUnitInfo;

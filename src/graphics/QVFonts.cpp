@@ -1,0 +1,385 @@
+#include "graphics/QVFonts.h"
+
+#include "config/QVINIFile.h"
+#include "core/Logger.h"
+#include "core/QVToolbox.h"
+#include "core/SysUtils.h"
+#include "graphics/RawPictureUnit.h"
+#include "platform/QV_SDL.h"
+#include "storage/QVStream.h"
+
+std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
+
+namespace {
+
+// Fonts that LoadFont made but could not keep in a slot (a slot outside
+// 0..15, or a slot that already held a font): they stay valid for whoever
+// holds them and are freed with the slots.
+std::vector<std::unique_ptr<TFont>> RetainedFonts;
+
+void QVFontsDone() { FreeAllFonts(); }
+
+uint8_t Tint(int32_t Level, int32_t Component) { return static_cast<uint8_t>(Level * Component / 255); }
+
+std::unique_ptr<TMemoryStream> NewGreyPage(uint16_t Width, uint16_t Height) {
+    auto page = std::make_unique<TMemoryStream>();
+    page->WriteU16(Width);
+    page->WriteU16(Height);
+    return page;
+}
+
+}  // namespace
+
+const TUnitInfo QVFontsInfo = {"QVFonts", "2.36", nullptr, QVFontsDone};
+
+// ---------------------------------------------------------------- TFont
+
+TFont::TFont() = default;
+TFont::~TFont() = default;
+
+void TFont::RebuildPage() {
+    Page.reset();
+    if (!GreyPage) return;
+    GreyPage->SetPosition(0);
+    if (Size == 1) {
+        Page = TImage::CreateTinted(*GreyPage, ColorR, ColorG, ColorB);
+    } else {
+        uint16_t width = 0, height = 0;
+        GreyPage->ReadU16(width);
+        GreyPage->ReadU16(height);
+        const int64_t count = int64_t(width) * height;
+        std::vector<uint8_t> grey(static_cast<size_t>(count));
+        // Pixels the page does not hold stay black.
+        if (count > 0) GreyPage->Read(grey.data(), count);
+        Page = std::make_unique<TImage>(Size * width, Size * height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t v = grey[static_cast<size_t>(y) * width + x];
+                if (v == 0) continue;  // the page is black already
+                Page->FillRect(x * Size, y * Size, Size, Size, Tint(v, ColorR), Tint(v, ColorG), Tint(v, ColorB));
+            }
+        GreyPage->SetPosition(0);
+    }
+    if (KeySet) SetColorKey(KeyR, KeyG, KeyB);
+}
+
+void TFont::MakeGreyPage() {
+    SDL_Surface* surface = Page ? Page->Surface : nullptr;
+    const uint16_t width = surface ? static_cast<uint16_t>(surface->w) : 0;
+    const uint16_t height = surface ? static_cast<uint16_t>(surface->h) : 0;
+    GreyPage = NewGreyPage(width, height);
+    if (!surface || width == 0 || height == 0) return;
+    std::vector<uint8_t> row(width);
+    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(Page->GetPixel(x, y), surface->format, &r, &g, &b);
+            row[x] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
+        }
+        GreyPage->WriteBuffer(row.data(), width);
+    }
+    if (locked) SDL_UnlockSurface(surface);
+    GreyPage->SetPosition(0);
+}
+
+void TFont::ReadGlyphFile(const std::string& Name) {
+    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(Name);
+    while (stream->Remaining() >= 9) {
+        uint8_t code = 0;
+        uint16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        stream->ReadU8(code);
+        stream->ReadU16(x1);
+        stream->ReadU16(y1);
+        stream->ReadU16(x2);
+        stream->ReadU16(y2);
+        BaseGlyphs[code] = {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
+        Glyphs[code] = BaseGlyphs[code];
+    }
+}
+
+void TFont::FinishPageFont() {
+    LetterSpace = 1;
+    SpaceSpace = 10;
+    LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
+    KeySet = false;
+    FixedWidth = 0;
+    MakeGreyPage();
+}
+
+void TFont::SetColor(int32_t R, int32_t G, int32_t B) {
+    if (R == ColorR && G == ColorG && B == ColorB) return;
+    if (R < 0 || R > 255 || G < 0 || G > 255 || B < 0 || B > 255) {
+        if (Logger)
+            Logger->Warning("Color is out of range! (" + IntToStr(R) + ", " + IntToStr(G) + ", " + IntToStr(B) + ")",
+                            "QVFonts, TFont.SetColor");
+        return;
+    }
+    ColorR = R;
+    ColorG = G;
+    ColorB = B;
+    RebuildPage();
+}
+
+void TFont::SetColorKey(int32_t R, int32_t G, int32_t B) {
+    KeySet = true;
+    KeyR = R;
+    KeyG = G;
+    KeyB = B;
+    if (Page && Page->Surface)
+        SDL_SetColorKey(Page->Surface, 0x5100,
+                        SDL_MapRGB(Page->Surface->format, static_cast<Uint8>(R), static_cast<Uint8>(G),
+                                   static_cast<Uint8>(B)));
+}
+
+void TFont::SetSize(int32_t NewSize) {
+    if (NewSize == Size) return;
+    if (NewSize < 1 || NewSize > 16) {
+        if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        return;
+    }
+    Size = NewSize;
+    RebuildPage();
+    LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
+    for (size_t c = 0; c < Glyphs.size(); ++c) {
+        const TGlyphBox& b = BaseGlyphs[c];
+        Glyphs[c] = {b.X * Size, b.Y * Size, b.W * Size, b.H * Size};
+    }
+}
+
+int32_t TFont::TextWidth(const std::string& Text) const {
+    const int32_t gap = LetterSpace * Size;
+    if (FixedWidth > 0) return static_cast<int32_t>(Text.size()) * (gap + FixedWidth) - gap;
+    int32_t width = 0;
+    for (unsigned char c : Text) width += c == ' ' ? SpaceSpace * Size : gap + Glyphs[c].W;
+    return width - gap;
+}
+
+void TFont::DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
+    if (TImage* target = DrawTarget()) DrawTextTo(*target, Text, X, Y, Align);
+}
+
+void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
+    if (Align == 1)
+        X -= TextWidth(Text) / 2;
+    else if (Align == 2)
+        X -= TextWidth(Text);
+    const int32_t gap = LetterSpace * Size;
+    for (unsigned char c : Text) {
+        const TGlyphBox& g = Glyphs[c];
+        if (FixedWidth > 0) {
+            if (c != ' ' && Page) Target.DrawPart(X + (FixedWidth - g.W) / 2, Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
+            X += gap + FixedWidth;
+        } else if (c == ' ') {
+            X += SpaceSpace * Size;
+        } else {
+            if (Page) Target.DrawPart(X, Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
+            X += gap + g.W;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- TTGAFont
+
+TTGAFont::TTGAFont(const std::string& FileName) {
+    const std::string name = AddDefaultExtension(FileName, ".tga");
+    this->FileName = name;
+    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(name);
+    Read(*stream);
+}
+
+TTGAFont::TTGAFont(TStream& Stream) { Read(Stream); }
+
+void TTGAFont::Read(TStream& Stream) {
+    TRawPicture picture;
+    picture.ReadTGA(Stream, false);
+    if (picture.InfoKind == InfoGlyphTable) {
+        int32_t p = 32;
+        auto word = [&picture](int32_t at) {
+            return static_cast<int32_t>(picture.GetInfoByte(at) | (picture.GetInfoByte(at + 1) << 8));
+        };
+        for (int32_t c = 0; c < 256; ++c) {
+            if (!(picture.GetInfoByte(c / 8) & (0x80 >> (c % 8)))) continue;
+            const int32_t x1 = word(p), y1 = word(p + 2), x2 = word(p + 4), y2 = word(p + 6);
+            BaseGlyphs[c] = {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
+            Glyphs[c] = BaseGlyphs[c];
+            p += 8;
+        }
+        Page = TImage::CreateFromRawPicture(picture);
+    } else {
+        Page = std::make_unique<TImage>(16, 16);
+    }
+    FinishPageFont();
+}
+
+// ---------------------------------------------------------------- TBMPFont
+
+TBMPFont::TBMPFont(const std::string& FileName) {
+    std::string name = FileName, extension = "bmp";
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        extension = name.substr(dot + 1);
+        name.erase(dot);
+    }
+    Page = TImage::LoadImage(name + "." + extension);
+    ReadGlyphFile(name + ".bmf");
+    this->FileName = name;
+    FinishPageFont();
+}
+
+// ---------------------------------------------------------------- TGSDFont
+
+TGSDFont::TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B) {
+    {
+        std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName + ".gsd");
+        GreyPage = std::make_unique<TMemoryStream>();
+        stream->SetPosition(0);
+        GreyPage->CopyFrom(*stream, stream->Size());
+        GreyPage->SetPosition(0);
+    }
+    Page = TImage::CreateTinted(*GreyPage, R, G, B);
+    ReadGlyphFile(FileName + ".bmf");
+    LetterSpace = 1;
+    SpaceSpace = 10;
+    this->FileName = FileName;
+    LineHeight = Page->Surface ? Page->Surface->h : 0;
+}
+
+// ---------------------------------------------------------------- TQVRFont
+
+TQVRFont::TQVRFont(const std::string& FileName) {
+    this->FileName = FileName;
+    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    Read(*stream);
+}
+
+TQVRFont::TQVRFont(TStream& Stream) { Read(Stream); }
+
+void TQVRFont::Read(TStream& Stream) {
+    char magic[4] = {};
+    uint8_t flags = 0, cellWidth = 0, glyphHeight = 0;
+    if (Stream.Read(magic, 4) != 4 || std::string(magic, 4) != "QVAR" || !Stream.ReadU8(flags) ||
+        !Stream.ReadU8(cellWidth) || !Stream.ReadU8(glyphHeight)) {
+        if (Logger) Logger->Warning("Not a QVR font file!", "QVFonts, TQVRFont.Create");
+        return;
+    }
+    uint8_t mask[32];
+    std::fill(std::begin(mask), std::end(mask), 0xFF);
+    if (flags & 2) {
+        std::fill(std::begin(mask), std::end(mask), 0);
+        Stream.Read(mask, 32);
+    }
+    const bool descender = (flags & 1) != 0;
+    LineHeight = glyphHeight + (descender ? 1 : 0);
+    std::vector<int32_t> present;
+    for (int32_t c = 0; c < 256; ++c)
+        if (mask[c / 8] & (0x80 >> (c % 8))) present.push_back(c);
+    const int32_t count = static_cast<int32_t>(present.size());
+    const int32_t pageWidth = count * cellWidth;
+    const int32_t rowBytes = (cellWidth + 7) / 8;
+    const int32_t shift = cellWidth % 8 ? 8 - cellWidth % 8 : 0;
+    const int32_t firstBits = cellWidth % 8 ? cellWidth % 8 : 8;
+
+    std::vector<uint8_t> grey(static_cast<size_t>(pageWidth) * LineHeight, 0);
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t c = present[k];
+        BaseGlyphs[c] = {k * cellWidth, 0, cellWidth, LineHeight};
+        Glyphs[c] = BaseGlyphs[c];
+        const int32_t lower = descender && (c == 'g' || c == 'q' || c == 'y') ? 1 : 0;
+        for (int32_t y = 0; y < glyphHeight; ++y) {
+            // Bytes a short file does not hold read as empty rows.
+            std::fill(row.begin(), row.end(), 0);
+            if (rowBytes > 0) Stream.Read(row.data(), rowBytes);
+            if (rowBytes > 0) row[0] = static_cast<uint8_t>(row[0] << shift);
+            // The meaningful bits, most significant first: the top bits of
+            // the (shifted) first byte, then whole bytes.
+            for (int32_t x = 0; x < cellWidth; ++x) {
+                const int32_t byte = x < firstBits ? 0 : 1 + (x - firstBits) / 8;
+                const int32_t bit = x < firstBits ? x : (x - firstBits) % 8;
+                if (row[byte] & (0x80 >> bit))
+                    grey[static_cast<size_t>(y + lower) * pageWidth + k * cellWidth + x] = 255;
+            }
+        }
+    }
+    GreyPage = NewGreyPage(static_cast<uint16_t>(pageWidth), static_cast<uint16_t>(LineHeight));
+    if (!grey.empty()) GreyPage->WriteBuffer(grey.data(), static_cast<int64_t>(grey.size()));
+    GreyPage->SetPosition(0);
+    RebuildPage();
+    LetterSpace = 0;
+    SpaceSpace = cellWidth;
+}
+
+// ---------------------------------------------------------------- loading
+
+TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t DefaultSlot) {
+    const char* const tag = "QVFonts, LoadFont";
+    if (Logger) Logger->Status(Section, tag);
+    const std::string file = Ini.ReadString(Section, "File", "*");
+    if (file == "*") {
+        if (Logger) Logger->Warning("File name not specified!", tag);
+        return nullptr;
+    }
+    const std::string type = Ini.ReadString(Section, "Type", "*");
+    const std::string kind = Translate(type.substr(0, 3), "BMP,1,GSD,2,QVR,3,TGA,4,0");
+    std::unique_ptr<TFont> font;
+    int32_t r = 0, g = 0, b = 0;
+    if (kind == "1") {
+        font = std::make_unique<TBMPFont>(file);
+        Ini.ReadRGB(Section, "Color", 0, 0, 0, r, g, b);
+        if (r || g || b) font->SetColor(r, g, b);
+    } else if (kind == "2") {
+        Ini.ReadRGB(Section, "Color", 255, 255, 255, r, g, b);
+        font = std::make_unique<TGSDFont>(file, r, g, b);
+    } else if (kind == "3") {
+        font = std::make_unique<TQVRFont>(file);
+        Ini.ReadRGB(Section, "Color", 255, 255, 255, r, g, b);
+        font->SetColor(r, g, b);
+    } else if (kind == "4") {
+        font = std::make_unique<TTGAFont>(file);
+        Ini.ReadRGB(Section, "Color", 0, 0, 0, r, g, b);
+        if (r || g || b) font->SetColor(r, g, b);
+    } else {
+        if (Logger) {
+            Logger->Warning("Unknown font type! (" + type + ")", tag);
+            Logger->Warning("Valid types: BMP, GSD, QVR, TGA", tag);
+        }
+        return nullptr;
+    }
+    Ini.ReadRGB(Section, "ColorKey", 1, 1, 1, r, g, b);
+    if (r != 1 || g != 1 || b != 1) font->SetColorKey(r, g, b);
+    font->SetSize(Ini.ReadInteger(Section, "Size", 1));
+    font->LetterSpace = Ini.ReadInteger(Section, "LetterSpace", 1);
+    font->SpaceSpace = Ini.ReadInteger(Section, "SpaceSpace", 10);
+    font->DisplayName = Ini.ReadString(Section, "Name", Section);
+    const int32_t slot = Ini.ReadInteger(Section, "Slot", DefaultSlot);
+    TFont* result = font.get();
+    if (slot >= 0 && slot < FontSlotCount) {
+        if (Fonts[slot]) RetainedFonts.push_back(std::move(Fonts[slot]));
+        Fonts[slot] = std::move(font);
+    } else {
+        RetainedFonts.push_back(std::move(font));
+    }
+    if (Logger) Logger->Status("Font successfully loaded.", tag);
+    return result;
+}
+
+void LoadFonts(const TIniFile& Ini, const std::string& Section) {
+    FreeAllFonts();
+    if (Ini.SectionType(Section) == TIniFile::stList) {
+        const int32_t count = Ini.ListItemCount(Section);
+        for (int32_t i = 0; i < count; ++i) LoadFont(Ini, Ini.ReadListItem(Section, i), i);
+    } else {
+        for (int32_t i = 0; i < FontSlotCount; ++i) LoadFont(Ini, Section + "." + IntToStr(i), i);
+    }
+}
+
+void LoadFontsFromFile(const std::string& FileName, const std::string& Section) {
+    TIniFile ini(FileName);
+    LoadFonts(ini, Section);
+}
+
+void FreeAllFonts() {
+    for (auto& slot : Fonts) slot.reset();
+    RetainedFonts.clear();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "graphics/ImageUnit.h"
+
+class TIniFile;
+
+// A glyph's box on the page.
+struct TGlyphBox {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t W = 0;
+    int32_t H = 0;
+};
+using TGlyphTable = std::array<TGlyphBox, 256>;
+
+// A bitmap font: a glyph page kept twice (as grey levels, and coloured and
+// scaled for drawing) plus the boxes of its 256 glyphs. A character whose
+// box is all zero has no glyph: it draws nothing and only advances.
+class TFont : public TObject {
+public:
+    TFont();
+    ~TFont() override;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    // Width (16 bits), height (16 bits), one grey byte per pixel.
+    std::unique_ptr<TMemoryStream> GreyPage;
+    // The coloured, scaled page that drawing blits from.
+    std::unique_ptr<TImage> Page;
+    TGlyphTable BaseGlyphs{};  // boxes at size 1
+    TGlyphTable Glyphs{};      // boxes at the current size
+    std::string FileName;
+    bool KeySet = false;
+    int32_t KeyR = 0, KeyG = 0, KeyB = 0;
+    int32_t ColorR = 255, ColorG = 255, ColorB = 255;
+    int32_t Size = 1;
+    int32_t FixedWidth = 0;  // cell width of fixed-pitch drawing; 0 = proportional
+    std::string DisplayName;
+    int32_t LineHeight = 0;
+    int32_t LetterSpace = 1;
+    int32_t SpaceSpace = 10;
+
+    // Colours outside 0..255 warn and change nothing.
+    virtual void SetColor(int32_t R, int32_t G, int32_t B);
+    void SetColorKey(int32_t R, int32_t G, int32_t B);
+    // Scale 1..16 by pixel replication; other values warn.
+    void SetSize(int32_t NewSize);
+    int32_t TextWidth(const std::string& Text) const;
+    // Align: 0 left edge at X, 1 centred on X, 2 right edge at X (others: left).
+    void DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Align);
+    void DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32_t Y, int32_t Align);
+
+protected:
+    // Rebuilds Page from GreyPage in the current colour and size.
+    void RebuildPage();
+    // GreyPage from the current Page.
+    void MakeGreyPage();
+    // Reads a ".bmf" glyph-box file (nine-byte records) into both tables.
+    void ReadGlyphFile(const std::string& Name);
+    // Spacing, line height, no key and a grey copy of Page (the common end
+    // of loading a page-based font).
+    void FinishPageFont();
+};
+
+// A font from a greyscale TGA picture whose info block is a glyph table.
+class TTGAFont : public TFont {
+public:
+    // Adds ".tga" when the name has no extension; opens it through the
+    // stream opener (a missing file raises EOpenStreamError).
+    explicit TTGAFont(const std::string& FileName);
+    explicit TTGAFont(TStream& Stream);
+
+private:
+    void Read(TStream& Stream);
+};
+
+// A font from any picture (name or name.ext, BMP by default) and its ".bmf"
+// glyph file.
+class TBMPFont : public TFont {
+public:
+    explicit TBMPFont(const std::string& FileName);
+};
+
+// A font from a grey page file (name.gsd) tinted R, G, B and name.bmf.
+class TGSDFont : public TFont {
+public:
+    TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B);
+};
+
+// A one-bit fixed-cell font file ("QVAR").
+class TQVRFont : public TFont {
+public:
+    explicit TQVRFont(const std::string& FileName);
+    explicit TQVRFont(TStream& Stream);
+
+private:
+    void Read(TStream& Stream);
+};
+
+constexpr int32_t FontSlotCount = 16;
+// The font slots that menus and screens address by number.
+extern std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
+
+// Loads the font of an INI section and stores it in its slot ("Slot", by
+// default DefaultSlot). Returns the font (owned by the unit: by its slot,
+// or, for a slot outside 0..15, kept until FreeAllFonts) or nullptr.
+TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t DefaultSlot);
+// FreeAllFonts, then the fonts of a list section (line i is slot i) or of
+// the sections Section.0 .. Section.15.
+void LoadFonts(const TIniFile& Ini, const std::string& Section);
+void LoadFontsFromFile(const std::string& FileName, const std::string& Section);
+void FreeAllFonts();
+
+extern const TUnitInfo QVFontsInfo;
