@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The whole program headless: start-up and shut-down lines of the log, the
+# frame limit, Escape from the key script, screenshots, logging options.
+set -u
+drive="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# 120 frames, then a clean end with exit code 0.
+"$drive" --frames 120 --shot 3 "$dir/f3.bmp" -mainlog "$dir/run.log"
+rc=$?
+[ $rc -eq 0 ] || fail "--frames 120 exit code $rc"
+log=$(tr -d '\r' < "$dir/run.log")
+first3=$(printf '%s\n' "$log" | head -3)
+printf '%s\n' "$first3" | sed -n 1p | grep -q '^(\.\.system\.\.) Starting Application\. ' || fail "first line: $first3"
+printf '%s\n' "$first3" | sed -n 2p | grep -qx '(..system..) (Status) \[Warning\] {Error} <Debug>' || fail "legend"
+printf '%s\n' "$first3" | sed -n 3p | grep -qx '(uses) Logger, version 1.13a' || fail "logger line"
+printf '%s\n' "$log" | grep -qx '<KVLMainUnit, TMain.Create> Quillmoor V0.00 Build 0534' || fail "headline"
+rule=$(printf '%s\n' "$log" | grep -B1 -x '<KVLMainUnit, TMain.Create> Quillmoor V0.00 Build 0534' | head -1)
+middle='<KVLMainUnit, TMain.Create> Quillmoor V0.00 Build 0534'
+[ "$rule" = "$(printf '%*s' ${#middle} '' | tr ' ' '-')" ] || fail "headline rule: $rule"
+printf '%s\n' "$log" | tail -2 | head -1 | grep -q '^(QV_SDL, Finalize) QV_SDL: Average ms remaining in each frame: [0-9]*$' || fail "average line"
+printf '%s\n' "$log" | tail -1 | grep -q '^(\.\.system\.\.) Terminating Application\. ' || fail "last line"
+[ "$(head -c 2 "$dir/f3.bmp")" = "BM" ] || fail "no screenshot"
+
+# Escape ends the game with exit code 0 before the frame limit.
+printf '5 down ESCAPE\n6 up ESCAPE\n' > "$dir/keys.txt"
+"$drive" --keys "$dir/keys.txt" --frames 1000 -mainlog "$dir/esc.log"
+rc=$?
+[ $rc -eq 0 ] || fail "escape exit code $rc"
+
+# -nolog writes no log; a bad key script is refused.
+"$drive" --frames 2 -nolog -mainlog "$dir/none.log" || fail "nolog run"
+[ ! -e "$dir/none.log" ] || fail "-nolog still wrote a log"
+printf '5 press ESCAPE\n' > "$dir/bad.txt"
+"$drive" --keys "$dir/bad.txt" --frames 2 -nolog 2>/dev/null && fail "bad key script accepted"
+echo "drive startup: ok"

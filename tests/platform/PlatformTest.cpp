@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "platform/QV_SDL.h"
+
+QM_TEST_UNITS(&ImageUnitInfo, &QV_SDLInfo);
+
+namespace {
+
+// A fake clock for frame pacing: delays advance it, nothing waits.
+struct FakeClock {
+    uint32_t Now = 1000;
+    std::vector<uint32_t> Delays;
+    FakeClock() {
+        PlatformTicks = [this] { return Now; };
+        PlatformDelay = [this](uint32_t ms) {
+            Delays.push_back(ms);
+            Now += ms;
+        };
+    }
+    ~FakeClock() {
+        PlatformTicks = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
+        PlatformDelay = [](uint32_t ms) { SDL_Delay(ms); };
+    }
+};
+
+// Opens a small window on SDL's dummy driver for the length of a test.
+struct Screen {
+    explicit Screen(uint32_t flags = 0, uint16_t w = 64, uint16_t h = 48) {
+        Initialize(w, h, 32, flags);
+        NextFrameDue = 0;
+    }
+    ~Screen() { Finalize(); }
+};
+
+void PushKey(bool down, SDLKey key, SDLMod mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+std::string Drain() {
+    std::string s;
+    char c;
+    while (TypedChars.Get(c)) s += c;
+    return s;
+}
+
+struct Receiver : TMouseObject {
+    explicit Receiver(const std::string& name, bool takesKeys) : TakesKeys(takesKeys) { Name = name; }
+    bool OnKeyDown(int32_t key) override {
+        TMouseObject::OnKeyDown(key);
+        ++Keys;
+        return TakesKeys;
+    }
+    void Draw() override {}
+    bool TakesKeys;
+    int Keys = 0;
+};
+
+}  // namespace
+
+TEST(Platform, StartAndStopLogLines) {
+    TLogCapture cap;
+    {
+        Screen s;
+        FakeClock clock;
+        SetFrameRate(60);
+        EXPECT_EQ(FramePeriod, 16u);
+        EXPECT_EQ(ImageDepth, 32);
+        ASSERT_NE(DrawTarget(), nullptr);
+        EXPECT_EQ(DrawTarget(), ScreenImage.get());
+        Flip();  // late: waits a whole period
+        clock.Now += 10;
+        Flip();  // 6 ms left
+    }
+    EXPECT_EQ(cap.Lines(), (std::vector<std::string>{
+                               "(QV_SDL, Init_Audio) BASS V2.4 loaded.",
+                               "(QV_SDL, Init_Audio) BASS: Device initialized.",
+                               "(QV_SDL, Finalize) BASS: Shutdown...",
+                               "(QV_SDL, Finalize) QV_SDL: Average ms remaining in each frame: 3",
+                           }));
+}
+
+TEST(Platform, FramePacing) {
+    Screen s;
+    FakeClock clock;
+    SetFrameRate(60);
+    // The first frame is late (nothing was due): it starts a period and waits all of it.
+    Flip();
+    EXPECT_EQ(clock.Delays, std::vector<uint32_t>{16});
+    EXPECT_EQ(clock.Now, 1016u);
+    // 5 ms of work: 11 ms remain and are waited; the next period starts when it runs out.
+    clock.Now += 5;
+    Flip();
+    EXPECT_EQ(clock.Delays, (std::vector<uint32_t>{16, 11}));
+    EXPECT_EQ(RemainingSum, 11u);
+    // A slow frame (40 ms) is not made up: it waits a whole new period.
+    clock.Now += 40;
+    Flip();
+    EXPECT_EQ(clock.Delays.back(), 16u);
+    EXPECT_EQ(FrameCount, 3u);
+    SetFrameRate(0);  // treated as 1 frame per second
+    EXPECT_EQ(FramePeriod, 1000u);
+}
+
+TEST(Platform, KeyTableAndTypedChars) {
+    Screen s;
+    Drain();
+    PushKey(true, SDLK_a, KMOD_LSHIFT);
+    PushKey(true, SDLK_1, KMOD_RSHIFT);
+    PushKey(true, SDLK_b);
+    PushKey(true, SDLK_RETURN);
+    PushKey(true, SDLK_UP);  // not a character
+    PollEvents();
+    EXPECT_TRUE(KeyDown[SDLK_UP]);
+    EXPECT_TRUE(KeyDown[SDLK_a]);
+    EXPECT_EQ(Drain(), "A1b\r");
+    // A reader takes the press; the later release leaves the flag false.
+    KeyDown[SDLK_UP] = false;
+    PushKey(false, SDLK_UP);
+    PushKey(false, SDLK_a);
+    PollEvents();
+    EXPECT_FALSE(KeyDown[SDLK_UP]);
+    EXPECT_FALSE(KeyDown[SDLK_a]);
+}
+
+TEST(Platform, TypedCharsRingDropsOldest) {
+    TypedChars.Clear();
+    for (int i = 0; i < 254; ++i) TypedChars.Put(static_cast<char>('a' + i % 26));
+    std::string all = Drain();
+    EXPECT_EQ(all.size(), 254u);
+    for (int i = 0; i < 255; ++i) TypedChars.Put(static_cast<char>(i == 0 ? '#' : 'x'));
+    all = Drain();
+    EXPECT_EQ(all.size(), 254u);
+    EXPECT_EQ(all.find('#'), std::string::npos);
+}
+
+TEST(Platform, DispatchOrderAndTraces) {
+    Screen s;
+    Receiver low("low", true), high("high", false);
+    MouseObjects->Add(&low);
+    MouseObjects->Add(&high);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    {
+        TLogCapture cap;
+        EXPECT_TRUE(MouseObjects->Dispatch(e));
+        EXPECT_EQ(high.Keys, 1);  // asked first, declined
+        EXPECT_EQ(low.Keys, 1);
+        EXPECT_EQ(cap.Lines(), std::vector<std::string>{"< Trace > Event handled by object number 0 (low)"});
+    }
+    {
+        MouseObjects->Floor = 1;
+        TLogCapture cap;
+        EXPECT_FALSE(MouseObjects->Dispatch(e));
+        EXPECT_EQ(low.Keys, 1);
+        EXPECT_EQ(cap.Lines(), std::vector<std::string>{"< Trace > Event not handled by any objects."});
+    }
+    MouseObjects->Floor = 0;
+    // Pointer events go by the rectangle; a disabled receiver ignores everything.
+    high.X1 = 10, high.Y1 = 10, high.X2 = 20, high.Y2 = 20;
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.x = 15;
+    m.motion.y = 15;
+    EXPECT_TRUE(high.HandleEvent(m));
+    EXPECT_TRUE(high.Inside);
+    m.motion.x = 30;
+    EXPECT_TRUE(high.HandleEvent(m));  // leave
+    EXPECT_FALSE(high.Inside);
+    SDL_Event up{};
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.x = 12;
+    up.button.y = 12;
+    high.ClickCommand = "clicked";
+    EXPECT_TRUE(high.HandleEvent(up));
+    EXPECT_TRUE(high.Clicked);
+    std::string cmd;
+    CommandQueue->Pop(cmd);
+    EXPECT_EQ(cmd, "clicked");
+    high.Enabled = false;
+    EXPECT_FALSE(high.HandleEvent(up));
+    {
+        TLogCapture cap;
+        MouseObjects->Objects.clear();
+        EXPECT_FALSE(MouseObjects->Dispatch(e));
+        EXPECT_TRUE(cap.Lines().empty());
+    }
+}
+
+TEST(Platform, SecondarySurfaceDoubled) {
+    Screen s(QV_SECONDARY | QV_DOUBLED, 640, 480);
+    ASSERT_NE(BackImage, nullptr);
+    EXPECT_EQ(DrawTarget(), BackImage.get());
+    EXPECT_EQ(BackImage->Surface->w, 320);
+    EXPECT_EQ(BackImage->Surface->h, 240);
+    FakeClock clock;
+    FillRect(1, 2, 1, 1, 255, 0, 0);
+    Flip();
+    SDL_Surface* v = ScreenImage->Surface;
+    uint32_t red = SDL_MapRGB(v->format, 255, 0, 0);
+    for (int y = 3; y <= 6; ++y)
+        for (int x = 1; x <= 4; ++x)
+            EXPECT_EQ(ScreenImage->GetPixel(x, y), (x >= 2 && x <= 3 && y >= 4 && y <= 5) ? red : 0u) << x << "," << y;
+}
+
+TEST(Platform, DoubleBlitPixelSizes) {
+    for (int bpp : {8, 16, 24, 32}) {
+        SDL_Surface* src = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, bpp, 0, 0, 0, 0);
+        SDL_Surface* dst = SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 4, bpp, 0, 0, 0, 0);
+        ASSERT_TRUE(src && dst);
+        SDL_FillRect(dst, nullptr, 0);
+        TImage s, d;
+        s.Surface = src;
+        d.Surface = dst;
+        uint32_t values[4] = {1, 2, 3, 4};
+        for (int i = 0; i < 4; ++i) s.PutPixel(i % 2, i / 2, values[i]);
+        DoubleBlit(src, dst);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(d.GetPixel(x, y), x < 4 ? values[(y / 2) * 2 + x / 2] : 0u) << bpp << " bpp " << x << "," << y;
+        // A destination less than twice the source gets nothing.
+        SDL_Surface* small = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 4, bpp, 0, 0, 0, 0);
+        SDL_FillRect(small, nullptr, 0);
+        TImage sm;
+        sm.Surface = small;
+        DoubleBlit(src, small);
+        EXPECT_EQ(sm.GetPixel(0, 0), 0u);
+    }
+}
+
+TEST(Platform, GreySnapshotBytes) {
+    ImageDepth = 32;
+    TImage img(3, 2);
+    img.PutPixelRGB(0, 0, 255, 255, 255);
+    img.PutPixelRGB(1, 0, 255, 0, 0);
+    img.PutPixelRGB(2, 0, 0, 255, 0);
+    img.PutPixelRGB(0, 1, 0, 0, 255);
+    img.PutPixelRGB(1, 1, 100, 150, 200);
+    auto grey = GreySnapshot(&img);
+    EXPECT_EQ(grey->Position(), grey->Size());
+    const std::string expected = std::string("\x03\x00\x02\x00", 4) + std::string{char(255), char(76), char(150)} +
+                                 std::string{char(28), char(140), char(0)};
+    EXPECT_EQ(grey->AsString(), expected);
+}
+
+TEST(Platform, MustLockAndSaveBMP) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
+    EXPECT_FALSE(MustLock(s));
+    std::string file = TestDir() + "shot.bmp";
+    EXPECT_TRUE(SaveSurfaceBMP(s, file));
+    EXPECT_EQ(ReadFileBytes(file).substr(0, 2), "BM");
+    EXPECT_FALSE(SaveSurfaceBMP(s, TestDir() + "no/dir/x.bmp"));
+    // A colour-keyed surface is run-length encoded by its first blit and must then be locked.
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    SDL_Surface* t = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
+    SDL_BlitSurface(s, nullptr, t, nullptr);
+    EXPECT_TRUE(MustLock(s));
+    SDL_FreeSurface(t);
+    SDL_FreeSurface(s);
+}
