@@ -148,7 +148,9 @@ void DecodeRLE24(TStream& stream, int32_t width, int32_t height, uint8_t* pixels
             while (count > 0 && !out.Done()) {
                 int32_t n = std::min(count, out.LeftInRow());
                 size_t want = static_cast<size_t>(n) * 3;
-                if (in.Read(out.At(), want) != want) {
+                const size_t got = in.Read(out.At(), want);
+                if (got != want) {
+                    std::memset(out.At() + got / 3 * 3, 0, got % 3);  // a partial pixel stays black
                     shortRead = true;
                     break;
                 }

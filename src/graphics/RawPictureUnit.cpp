@@ -85,21 +85,28 @@ uint8_t U8(TStream& s) {
     return v;
 }
 
-// Reads rows of `bytesPerPixel`-byte values and converts each full pixel
-// delivered; stops at the first short row. rowOf(i) gives the picture row of
-// the i-th stored row.
-template <class Convert, class RowOf>
-void ReadRows(TStream& stream, TRawPicture& pic, int32_t bytesPerPixel, RowOf rowOf, Convert convert) {
+// Reads Height stored rows of rowBytes bytes each and converts the pixels
+// each row delivers (pixelsIn(bytes) of them, at most Width); stops at the
+// first short row, so pixels the stream does not hold stay black. rowOf(i)
+// gives the picture row of the i-th stored row.
+template <class PixelsIn, class RowOf, class Convert>
+void ReadStoredRows(TStream& stream, TRawPicture& pic, size_t rowBytes, PixelsIn pixelsIn, RowOf rowOf, Convert convert) {
     if (pic.Width <= 0 || pic.Height <= 0) return;
     TFastReader in(stream);
-    const size_t rowBytes = static_cast<size_t>(pic.Width) * bytesPerPixel;
     std::vector<uint8_t> row(rowBytes);
     for (int32_t i = 0; i < pic.Height; ++i) {
         size_t got = in.Read(row.data(), rowBytes);
-        size_t pixels = got / bytesPerPixel;
+        size_t pixels = std::min(pixelsIn(got), static_cast<size_t>(pic.Width));
         if (pixels > 0) convert(row.data(), pixels, pic.PixelAt(0, rowOf(i)));
         if (got != rowBytes) break;
     }
+}
+
+// Rows of Width values of bytesPerPixel bytes each.
+template <class RowOf, class Convert>
+void ReadRows(TStream& stream, TRawPicture& pic, int32_t bytesPerPixel, RowOf rowOf, Convert convert) {
+    ReadStoredRows(stream, pic, static_cast<size_t>(pic.Width) * bytesPerPixel,
+                   [&](size_t got) { return got / bytesPerPixel; }, rowOf, convert);
 }
 
 std::unique_ptr<uint8_t[]> NewPixels(int32_t width, int32_t height) {
@@ -317,8 +324,14 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
             if (Width <= 0 || Height <= 0) break;
             TFastReader in(stream);
             const size_t rowBytes = static_cast<size_t>(Width) * 3;
-            for (int32_t i = 0; i < Height; ++i)
-                if (in.Read(PixelAt(0, rowOf(i)), rowBytes) != rowBytes) break;
+            for (int32_t i = 0; i < Height; ++i) {
+                uint8_t* row = PixelAt(0, rowOf(i));
+                const size_t got = in.Read(row, rowBytes);
+                if (got != rowBytes) {
+                    std::memset(row + got / 3 * 3, 0, got % 3);  // a partial pixel stays black
+                    break;
+                }
+            }
             break;
         }
         case 32:
@@ -480,28 +493,31 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
         }
         return;
     }
+    const size_t stored = static_cast<size_t>(rowBytes);
     switch (bits) {
     case 1:
-        ReadRows(stream, *this, static_cast<int32_t>(rowBytes), rowOf, [&](const uint8_t* src, size_t, uint8_t* dst) {
-            for (int32_t x = 0; x < Width; ++x, dst += 3)
-                std::memcpy(dst, table + ((src[x >> 3] >> (7 - (x & 7))) & 1) * 3, 3);
-        });
+        ReadStoredRows(stream, *this, stored, [](size_t got) { return got * 8; }, rowOf,
+                       [&](const uint8_t* src, size_t n, uint8_t* dst) {
+                           for (size_t x = 0; x < n; ++x, dst += 3)
+                               std::memcpy(dst, table + ((src[x >> 3] >> (7 - (x & 7))) & 1) * 3, 3);
+                       });
         break;
     case 4:
-        ReadRows(stream, *this, static_cast<int32_t>(rowBytes), rowOf, [&](const uint8_t* src, size_t, uint8_t* dst) {
-            for (int32_t x = 0; x < Width; ++x, dst += 3) {
-                uint8_t b = src[x >> 1];
-                std::memcpy(dst, table + ((x & 1) ? (b & 0x0F) : (b >> 4)) * 3, 3);
-            }
-        });
+        ReadStoredRows(stream, *this, stored, [](size_t got) { return got * 2; }, rowOf,
+                       [&](const uint8_t* src, size_t n, uint8_t* dst) {
+                           for (size_t x = 0; x < n; ++x, dst += 3) {
+                               const uint8_t b = src[x >> 1];
+                               std::memcpy(dst, table + ((x & 1) ? (b & 0x0F) : (b >> 4)) * 3, 3);
+                           }
+                       });
         break;
     case 8:
-        ReadRows(stream, *this, static_cast<int32_t>(rowBytes), rowOf,
-                 [&](const uint8_t* src, size_t, uint8_t* dst) { ExpandIndexed(src, static_cast<size_t>(Width), table, dst); });
+        ReadStoredRows(stream, *this, stored, [](size_t got) { return got; }, rowOf,
+                       [&](const uint8_t* src, size_t n, uint8_t* dst) { ExpandIndexed(src, n, table, dst); });
         break;
     case 24:
-        ReadRows(stream, *this, static_cast<int32_t>(rowBytes), rowOf,
-                 [&](const uint8_t* src, size_t, uint8_t* dst) { std::memcpy(dst, src, static_cast<size_t>(Width) * 3); });
+        ReadStoredRows(stream, *this, stored, [](size_t got) { return got / 3; }, rowOf,
+                       [](const uint8_t* src, size_t n, uint8_t* dst) { std::memcpy(dst, src, n * 3); });
         break;
     default:
         break;
