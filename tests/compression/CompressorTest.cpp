@@ -240,3 +240,30 @@ TEST(ZStreams, UnpackingBeyondTheBoundIsAnError) {
     EXPECT_THROW(ZDecompress(source, out, false), EZlibError);
     EXPECT_LE(out.Size(), MaxUnpackedSize);
 }
+
+TEST(Compressor, DamagedPackedStreamsNeverCrash) {
+    // Every writable coder, with and without zlib, damaged by cutting and by
+    // flipping bytes: the result is some output or a zlib-layer error, never
+    // a crash or an access out of bounds (the sanitizer build checks that).
+    std::string input;  // short runs over a small alphabet: every coder beats storing
+    for (int i = 0; i < 300; ++i) input += std::string(static_cast<size_t>(i % 5 + 2), static_cast<char>('a' + i % 7));
+    input += PictureBytes(12, 8);
+    uint32_t seed = 99;
+    for (int method : {0x00, 0x08, 0x10, 0x20, 0x46}) {
+        const std::string packed = Pack(input, 0, method);
+        ASSERT_EQ(Compressor->LastMethod, method);
+        for (size_t i = 0; i < 120; ++i) {
+            std::string bad = packed;
+            seed = seed * 1103515245u + 12345u;
+            const size_t at = 1 + (seed >> 8) % (packed.size() - 1);
+            if (i % 3 == 0)
+                bad.resize(at);
+            else
+                bad[at] = static_cast<char>(bad[at] ^ (1 + (seed >> 24) % 255));
+            try {
+                Unpack(bad);
+            } catch (const EZlibError&) {
+            }
+        }
+    }
+}
