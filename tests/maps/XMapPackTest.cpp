@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/TestSupport.h"
 #include "core/Exceptions.h"
 #include "maps/XMapPackUnit.h"
@@ -260,4 +262,47 @@ TEST(XMapPack, LoadByName) {
     TXMap map;
     map.Load(mapName);
     EXPECT_EQ(map.GetTile(1, 0), 't');
+}
+
+TEST(XMapPack, MissingResourceKeepsTheMap) {
+    TXMap map;
+    ASSERT_TRUE(map.SetSize(2, 1));
+    map.Author = "kept";
+    EXPECT_THROW(map.Load(TestDir() + "missing.map"), EOpenStreamError);
+    EXPECT_EQ(map.Width, 2);
+    EXPECT_EQ(map.Author, "kept");
+}
+
+// Random bytes behind every signature: the readers stay inside the data
+// (the sanitizer build checks every access) and only conversion errors escape.
+TEST(XMapPack, RandomBytesNeverCrashTheReaders) {
+    uint32_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    const char* alphabet = "WIHEAUMNGMEXLWMPXX0123456789ABCDEF \r\n[];!";
+    for (const std::string sig : {"MAPB", "MAPW", "MAPT", "MAPX", "MPKT", "MPKB", "RIFF"}) {
+        for (int round = 0; round < 200; ++round) {
+            std::string bytes = sig;
+            const int n = next() % 64;
+            const bool text = sig == "MAPT" || sig == "MAPX" || sig == "MPKT";
+            for (int i = 0; i < n; ++i)
+                bytes += text ? alphabet[next() % std::strlen(alphabet)] : static_cast<char>(next());
+            TMemoryStream s(bytes);
+            try {
+                if (sig[1] == 'A') {
+                    TXMap map;
+                    map.Load(s);
+                    EXPECT_EQ(map.PhysicalTiles.size(), size_t(map.Width) * size_t(map.Height));
+                } else {
+                    TXMapPack pack;
+                    pack.Load(s);
+                    EXPECT_EQ(s.Position(), 0);
+                    for (size_t i = 0; i < pack.Entries.size(); ++i) pack.GetMap(static_cast<int32_t>(i));
+                }
+            } catch (const EConvertError&) {
+            }
+        }
+    }
 }
