@@ -207,6 +207,12 @@ TEST(ZStreams, CompressTakesCountBytesFromThePosition) {
     TMemoryStream tail;
     ZCompress(source, tail, 1000, false);
     EXPECT_EQ(tail.AsString(), ZlibLevel9("rest"));
+    // Output longer than one 32768-byte buffer.
+    const std::string noise = NoiseBytes(100000);
+    TMemoryStream big(noise);
+    TMemoryStream bigOut;
+    ZCompress(big, bigOut, big.Size(), false);
+    EXPECT_EQ(bigOut.AsString(), ZlibLevel9(noise));
 }
 
 TEST(ZStreams, DecompressReadsOneStreamAndStopsAfterIt) {
