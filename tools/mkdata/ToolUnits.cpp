@@ -6,9 +6,17 @@
 #include "core/QVToolbox.h"
 #include "core/StackUnit.h"
 #include "core/Units.h"
+#include "compression/CodingUnit.h"
+#include "compression/CompressorUnit.h"
+#include "compression/HuffmanUnit.h"
+#include "compression/MyZStreamUnit.h"
+#include "compression/RLEUnit.h"
+#include "graphics/RawPictureUnit.h"
 #include "maps/TileMapUnit.h"
 #include "maps/XMapChainUnit.h"
 #include "maps/XMapUnit.h"
+#include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
 
 TToolUnits::TToolUnits(const std::string& programPath, const std::string& logFile) {
     SetCommandLine(programPath, {"-mainlog", logFile});
@@ -16,8 +24,16 @@ TToolUnits::TToolUnits(const std::string& programPath, const std::string& logFil
         &ParametersUnitInfo,
         &LoggerInfo,
         &QVToolboxInfo,
+        &MAD4LowLevelUnitInfo,
+        &MyZStreamUnitInfo,
+        &RLEUnitInfo,
+        &HuffmanUnitInfo,
+        &CodingUnitInfo,
+        &CompressorUnitInfo,
+        &MAD4MidLevelUnitInfo,
         &StackUnitInfo,
         &ListsInfo,
+        &RawPictureUnitInfo,
         &TileMapUnitInfo,
         &XMapUnitInfo,
         &XMapChainUnitInfo,

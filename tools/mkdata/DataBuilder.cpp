@@ -1,0 +1,172 @@
+#include "DataBuilder.h"
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+
+#include "ArtPainter.h"
+#include "Canvas.h"
+#include "Logos.h"
+#include "StarMapPrograms.h"
+#include "TextRaster.h"
+#include "core/Streams.h"
+#include "graphics/RawPictureUnit.h"
+#include "graphics/TGAWriterUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/RiffWriterUnit.h"
+
+const std::string FontCharacters = "!&'(),.0123456789:?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const std::string Font2Characters = "'<>ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+namespace {
+
+std::string ReadText(const std::string& fileName) {
+    TMemoryStream m;
+    m.LoadFromFile(fileName);
+    return m.AsString();
+}
+
+std::string TGA(const TRawPicture& picture, uint8_t type, const std::string& name) {
+    TMemoryStream out;
+    if (!WriteTGA(out, picture, type)) throw std::runtime_error("the TGA writer refused " + name);
+    return out.AsString();
+}
+
+// Info blocks: two bytes (frame count, flags) or sixteen (frame count, flags,
+// frame delay, loop pause, ..., byte 6 bit 7 for frames stacked vertically).
+constexpr uint8_t FlagColorKeyed = 0x40, FlagRandomStart = 0x20, FlagLooped = 0x10;
+
+void ShortInfo(TRawPicture& p, int frames, uint8_t flags) {
+    p.InfoKind = InfoShortAnimation;
+    p.Info = {static_cast<uint8_t>(frames & 0xFF), static_cast<uint8_t>(flags | ((frames >> 8) & 0x0F))};
+}
+
+void LongInfo(TRawPicture& p, int frames, uint8_t flags, uint8_t delay, bool vertical) {
+    p.InfoKind = InfoLongAnimation;
+    p.Info.assign(16, 0);
+    p.Info[0] = static_cast<uint8_t>(frames & 0xFF);
+    p.Info[1] = static_cast<uint8_t>(flags | ((frames >> 8) & 0x0F));
+    p.Info[2] = delay;
+    p.Info[6] = vertical ? 0x80 : 0;
+}
+
+std::string Sheet(const std::vector<TCanvas>& frames, bool vertical, bool longInfo, uint8_t flags, uint8_t delay,
+                  const std::string& name) {
+    TRawPicture p;
+    JoinFrames(frames, vertical, p);
+    LimitColours(p);
+    if (longInfo) LongInfo(p, static_cast<int>(frames.size()), flags, delay, vertical);
+    else ShortInfo(p, static_cast<int>(frames.size()), flags);
+    return TGA(p, 1, name);
+}
+
+std::string Logo(const TCanvas& c, const std::string& name) {
+    TRawPicture p;
+    JoinFrames({c}, false, p);
+    return TGA(p, 2, name);
+}
+
+std::string Font(const std::string& fontFile, const std::string& chars, int height, const std::string& name) {
+    TTextRaster raster(fontFile);
+    TRawPicture p;
+    MakeFontPicture(raster, chars, height, p);
+    return TGA(p, 3, name);
+}
+
+}  // namespace
+
+void LimitColours(TRawPicture& picture) {
+    uint8_t* px = picture.Pixels.get();
+    size_t n = static_cast<size_t>(picture.Width) * picture.Height;
+    for (int bits = 0; bits <= 7; ++bits) {
+        std::map<std::tuple<int, int, int>, int> colours;
+        auto round = [bits](int v) { return bits == 0 ? v : std::min(255, ((v >> bits) << bits) + (1 << (bits - 1))); };
+        for (size_t i = 0; i < n && colours.size() <= 256; ++i) {
+            const uint8_t* p = px + i * 3;
+            bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            colours[black ? std::tuple{0, 0, 0} : std::tuple{round(p[0]), round(p[1]), round(p[2])}] = 1;
+        }
+        if (colours.size() > 256) continue;
+        for (size_t i = 0; i < n && bits > 0; ++i) {
+            uint8_t* p = px + i * 3;
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(round(p[c]));
+        }
+        return;
+    }
+}
+
+std::string MakeMapPack(const TLevelSources& sources) {
+    TMemoryStream out;
+    TRiffWriter w(out);
+    w.BeginForm("MPCK");
+    uint8_t version[4] = {1, 0, 0, 0};
+    w.WriteChunk("VERS", version, 4);
+    for (size_t i = 0; i < sources.Maps.size(); ++i) {
+        auto map = GameMap(*sources.Maps[i], sources.Stars.at(i));
+        TMemoryStream mapb;
+        if (!map->Save(mapb, 'B')) throw std::runtime_error("level " + std::to_string(i) + " cannot be saved as MAPB");
+        std::string name = LevelFileName(static_cast<int>(i)).substr(7, 2);
+        std::string payload;
+        payload += static_cast<char>(name.size());
+        payload += name;
+        payload += static_cast<char>(0);  // empty note
+        payload += mapb.AsString();
+        w.WriteChunk("MAPD", payload);
+    }
+    std::string chain;
+    for (size_t i = 0; i < sources.Maps.size(); ++i) {
+        chain += 'M';
+        for (int b = 0; b < 4; ++b) chain += static_cast<char>((i >> (8 * b)) & 0xFF);
+    }
+    w.WriteChunk("CHND", chain);
+    w.EndChunk();
+    return out.AsString();
+}
+
+std::vector<TDataFile> BuildGameFiles(const TBuildOptions& o) {
+    std::vector<std::string> problems = CheckDataDirectory(o.DataDir);
+    if (!problems.empty()) throw std::runtime_error("the level sources break the rules: " + problems[0]);
+    TLevelSources sources = LoadLevelSources(o.DataDir);
+    std::string dir = o.DataDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+
+    std::vector<TDataFile> files;
+    files.push_back({"Quillmoor.ini", ReadText(dir + "Quillmoor.ini")});
+    files.push_back({"Quillmoor.mpk", MakeMapPack(sources)});
+    files.push_back({"starmap.isb", MakeGalaxyProgram(sources.Stars)});
+    files.push_back({"solmap.isb", MakeSolarProgram(sources.Stars)});
+
+    files.push_back({"tiles.tga", Sheet(PaintTiles(), true, true, 0, 0, "tiles.tga")});
+    files.push_back({"player.tga", Sheet(PaintPlayer(), false, false, FlagColorKeyed, 0, "player.tga")});
+    files.push_back({"enemy1.tga", Sheet(PaintTrigon(), false, false, FlagColorKeyed, 0, "enemy1.tga")});
+    files.push_back({"enemy2.tga", Sheet(PaintCircsaw(), false, false, FlagColorKeyed, 0, "enemy2.tga")});
+    files.push_back({"enemy3.tga", Sheet(PaintConenab(), false, true, FlagColorKeyed | FlagRandomStart | FlagLooped, 5,
+                                         "enemy3.tga")});
+    files.push_back({"explosion.tga", Sheet(PaintExplosion(), false, false, FlagColorKeyed, 0, "explosion.tga")});
+    files.push_back({"circle.tga", Sheet(PaintCircle(), true, true, FlagColorKeyed | FlagLooped, 3, "circle.tga")});
+    files.push_back({"stars.tga", Sheet(PaintStars(), false, false, FlagColorKeyed, 0, "stars.tga")});
+    files.push_back({"path.tga", Sheet({PaintPathDot()}, false, false, FlagColorKeyed, 0, "path.tga")});
+
+    TTextRaster display(o.DisplayFont), text(o.TextFont);
+    files.push_back({"logobig.tga", Logo(PaintLogoBig(display), "logobig.tga")});
+    files.push_back({"logosml.tga", Logo(PaintLogoSmall(display), "logosml.tga")});
+    files.push_back({"qvlogol.tga", Logo(PaintMakerLogo(text), "qvlogol.tga")});
+    files.push_back({"font.tga", Font(o.TextFont, FontCharacters, 20, "font.tga")});
+    files.push_back({"font2.tga", Font(o.DisplayFont, Font2Characters, 19, "font2.tga")});
+    return files;
+}
+
+void WriteArchive(const std::string& fileName, const std::vector<TDataFile>& files) {
+    std::remove(fileName.c_str());
+    TMAD4MidLevel archive;
+    archive.CompressionLevel = 2;
+    archive.Mount(fileName, false);
+    if (!archive.Mounted) throw std::runtime_error("cannot create the archive " + fileName);
+    for (const TDataFile& f : files) {
+        TMemoryStream source(f.Bytes);
+        if (archive.Add(f.Name, source, -1) < 0) throw std::runtime_error("cannot add " + f.Name + " to " + fileName);
+    }
+    archive.Unmount();
+}
