@@ -1,25 +1,77 @@
 #include "app/UnitTable.h"
 
+#include "compression/CodingUnit.h"
+#include "compression/CompressorUnit.h"
+#include "compression/HuffmanUnit.h"
+#include "compression/MyZStreamUnit.h"
+#include "compression/RLEUnit.h"
+#include "config/QVINIFile.h"
+#include "config/SetupCommandUnit.h"
 #include "core/Lists.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
 #include "core/StackUnit.h"
+#include "graphics/FastPaletteUnit.h"
+#include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
+#include "graphics/MaskUnit.h"
+#include "graphics/QVFonts.h"
+#include "graphics/RawPictureReaderFASTUnit.h"
+#include "graphics/RawPictureUnit.h"
+#include "maps/TileMapUnit.h"
+#include "maps/XMapChainUnit.h"
+#include "maps/XMapPackUnit.h"
+#include "maps/XMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "starmap/ISBInterpreterUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+#include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/QVStream.h"
+#include "storage/RiffReaderUnit.h"
+#include "storage/SPackUnit.h"
+#include "ui/VisualComponentUnit.h"
 
 // The order matters: the parameters come first (the logger reads them while
-// it starts), the logger second (every later unit logs). Shut-down runs in
-// reverse, so the logger writes the last line.
+// it starts), the logger second (every later unit logs), then the engine
+// from the toolbox and the archive layers up to the map pack and the
+// picture-program interpreter. Shut-down runs in reverse, so the logger
+// writes the last line.
 const TUnitTable& ProgramUnits() {
     static const TUnitTable units = {
         &ParametersUnitInfo,
         &LoggerInfo,
         &QVToolboxInfo,
+        &MAD4LowLevelUnitInfo,
+        &MyZStreamUnitInfo,
+        &RLEUnitInfo,
+        &HuffmanUnitInfo,
+        &CodingUnitInfo,
+        &CompressorUnitInfo,
+        &MAD4MidLevelUnitInfo,
+        &MAD4HighLevelUnitInfo,
         &StackUnitInfo,
         &ListsInfo,
+        &QVStreamInfo,
+        &FastPaletteUnitInfo,
+        &RawPictureReaderFASTUnitInfo,
+        &RawPictureUnitInfo,
         &ImageUnitInfo,
         &QV_SDLInfo,
+        &QVINIFileInfo,
+        &QVFontsInfo,
+        &SetupCommandUnitInfo,
+        &VisualComponentUnitInfo,
+        &TileMapUnitInfo,
+        &XMapUnitInfo,
+        &MaskUnitInfo,
+        &ImageCollectionUnitInfo,
+        &RiffReaderUnitInfo,
+        &SPackUnitInfo,
+        &XMapChainUnitInfo,
+        &XMapPackUnitInfo,
+        &ISBInterpreterUnitInfo,
     };
     return units;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "config/SetupCommandUnit.h"
 #include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
 
@@ -33,19 +34,13 @@ struct TKeyEvent {
     int Key;
 };
 
-// TODO(lead): use the setup-command key-name table once it lands.
+// A key name as SDL 1.2 names its keys ("RETURN", "SDLK_UP", "a"); -1 when unknown.
 int KeyCodeFromName(std::string name) {
     name = UpperCase(name);
     if (name.rfind("SDLK_", 0) == 0) name.erase(0, 5);
-    static const std::map<std::string, int> named = {
-        {"BACKSPACE", SDLK_BACKSPACE}, {"TAB", SDLK_TAB}, {"RETURN", SDLK_RETURN}, {"ESCAPE", SDLK_ESCAPE},
-        {"SPACE", SDLK_SPACE},         {"UP", SDLK_UP},   {"DOWN", SDLK_DOWN},     {"RIGHT", SDLK_RIGHT},
-        {"LEFT", SDLK_LEFT},           {"LSHIFT", SDLK_LSHIFT}};
-    auto it = named.find(name);
-    if (it != named.end()) return it->second;
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0] + 32;
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0];
-    return -1;
+    const TStringList& names = TSetupCommandHandler::KeyNames();
+    int32_t i = names.IndexOfName(name);
+    return i < 0 || name.empty() ? -1 : StrToIntDef(names.ValueFromIndex(i), -1);
 }
 
 void Usage() {

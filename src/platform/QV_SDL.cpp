@@ -162,6 +162,14 @@ bool TTypedChars::Get(char& c) {
 
 // ---------------------------------------------------------------- start and stop
 
+// The video surface belongs to SDL: the screen image lets go of it before
+// it is freed.
+static void ReleaseSurfaces() {
+    if (ScreenImage) ScreenImage->Surface = nullptr;
+    ScreenImage.reset();
+    BackImage.reset();
+}
+
 static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     Doubled = (flags & QV_DOUBLED) != 0;
     flags &= ~QV_DOUBLED;
@@ -191,7 +199,7 @@ static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t f
         SecondarySurface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(Width), static_cast<int>(Height), depth, 0, 0, 0, 0);
         if (!SecondarySurface) {
             Logger->Error(std::string("Couldn't create secondary surface: ") + SDL_GetError(), SrcInitialize);
-            ScreenImage.reset();
+            ReleaseSurfaces();
             SDL_Quit();
             Halt(1);
         }
@@ -218,6 +226,7 @@ void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags)
 }
 
 void Finalize() {
+    if (ScreenImage) ScreenImage->Surface = nullptr;
     ScreenImage.reset();
     if (UseSecondary) BackImage.reset();
     VideoSurface = nullptr;
@@ -310,6 +319,7 @@ void PollEvents() {
             case SDL_MOUSEBUTTONDOWN: MouseButton = true; break;
             case SDL_MOUSEBUTTONUP: MouseButton = false; break;
             case SDL_QUIT:
+                ReleaseSurfaces();
                 SDL_Quit();
                 Halt(2);
             default: break;
@@ -426,4 +436,7 @@ bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
     return SDL_SaveBMP_RW(surface, rw, 1) == 0;
 }
 
-const TUnitInfo QV_SDLInfo = {"QV_SDL", "1.1.5", nullptr, nullptr};
+// Shut-down after an early end (Halt) that skipped Finalize.
+static void DoneQV_SDL() { ReleaseSurfaces(); }
+
+const TUnitInfo QV_SDLInfo = {"QV_SDL", "1.1.5", nullptr, DoneQV_SDL};

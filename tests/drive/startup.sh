@@ -35,4 +35,14 @@ rc=$?
 [ ! -e "$dir/none.log" ] || fail "-nolog still wrote a log"
 printf '5 press ESCAPE\n' > "$dir/bad.txt"
 "$drive" --keys "$dir/bad.txt" --frames 2 -nolog 2>/dev/null && fail "bad key script accepted"
+# Closing the window (SDL's quit event, which SIGTERM also raises) ends the
+# program with exit code 2; the units still shut down.
+"$drive" -mainlog "$dir/quit.log" &
+pid=$!
+sleep 1
+kill -TERM $pid
+wait $pid
+rc=$?
+[ $rc -eq 2 ] || fail "quit event exit code $rc"
+tr -d '\r' < "$dir/quit.log" | tail -1 | grep -q '^(\.\.system\.\.) Terminating Application\. ' || fail "quit: last line"
 echo "drive startup: ok"
