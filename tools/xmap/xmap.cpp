@@ -326,11 +326,17 @@ int Unpack(const TArgs& a) {
     if (!DirectoryExists(dir) && mkdir(dir.c_str(), 0777) != 0)
         throw TToolError{"cannot create the directory " + dir + ": " + std::strerror(errno)};
     if (dir.back() != '/') dir += '/';
+    std::vector<std::string> used;
     for (size_t i = 0; i < pack->Entries.size(); ++i) {
         const std::string what = a.Positional[0] + " map " + std::to_string(i);
         std::unique_ptr<TXMap> map = LoadMap(*pack->Entries[i].Data, what);
         std::unique_ptr<TMemoryStream> out = SaveMap(*map, mode, what);
-        const std::string file = dir + EntryFileName(pack->Entries[i].Name, i);
+        // A name met before would overwrite its map: the entry's number is used instead.
+        std::string base = EntryFileName(pack->Entries[i].Name, i);
+        for (const std::string& u : used)
+            if (u == base) base = EntryFileName("", i);
+        used.push_back(base);
+        const std::string file = dir + base;
         WriteFile(file, *out);
         std::cout << "Wrote " << file << "\n";
     }
