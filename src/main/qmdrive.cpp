@@ -9,7 +9,8 @@
 // SDL's queue right after frame F has been shown, so the program's next
 // event poll sees them. --frames N ends the program after frame N has been
 // shown, with exit code 0. --shot F FILE saves the screen as shown at
-// frame F. Every other argument goes to the game (logging options).
+// frame F. --realtime keeps the game's own frame period (for measuring
+// pacing). Every other argument goes to the game (logging options).
 #include <SDL.h>
 
 #include <cstdio>
@@ -45,10 +46,11 @@ int KeyCodeFromName(std::string name) {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [game options]\n"
+                 "usage: qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--realtime] [game options]\n"
                  "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\")\n"
                  "  --frames N     end the program after frame N, exit code 0\n"
                  "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
+                 "  --realtime     keep the game's frame period instead of running frames back to back\n"
                  "  other options (-nolog, -mainlog FILE, ...) are passed to the game\n");
 }
 
@@ -95,12 +97,15 @@ int main(int argc, char** argv) {
     std::multimap<uint32_t, std::string> shots;
     uint32_t frames = 0;
     bool frameLimit = false;
+    bool realtime = false;
     std::vector<char*> gameArgs{argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage();
             return 0;
+        } else if (a == "--realtime") {
+            realtime = true;
         } else if (a == "--keys" && i + 1 < argc) {
             if (!LoadKeys(argv[++i], keys)) return 64;
         } else if (a == "--frames" && i + 1 < argc) {
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    NoFrameWait = true;
+    NoFrameWait = !realtime;
 
     size_t nextKey = 0;
     std::stable_sort(keys.begin(), keys.end(), [](const TKeyEvent& a, const TKeyEvent& b) { return a.Frame < b.Frame; });
