@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Units.h"
+#include "graphics/QVFonts.h"
 
 // The built-in 8 x 16 text font (code page 437), so that text can be drawn
 // without any data file. The block is a QVAR font file: "QVAR", flags 0,
@@ -12,3 +13,15 @@
 // order (bit 7 is the leftmost pixel).
 constexpr std::size_t NormalFontDataSize = 4103;
 extern const uint8_t NormalFontData[NormalFontDataSize];
+
+// The built-in font in white, made by CreateNormalFont; none at unit start,
+// freed at unit shut-down.
+extern std::unique_ptr<TFont> NormalFont;
+
+// A new font from the built-in block: a 2,048 x 16 page of 8 x 16 cells,
+// letter space 0, blank advance 8, black transparent, drawn in R, G, B.
+std::unique_ptr<TFont> LoadNormalFont(int32_t R, int32_t G, int32_t B);
+// NormalFont = LoadNormalFont(255, 255, 255).
+void CreateNormalFont();
+
+extern const TUnitInfo NormalFontUnitInfo;

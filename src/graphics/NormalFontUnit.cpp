@@ -1,0 +1,28 @@
+#include "graphics/NormalFontUnit.h"
+
+#include <vector>
+
+#include "core/Logger.h"
+#include "core/Streams.h"
+
+std::unique_ptr<TFont> NormalFont;
+
+namespace {
+
+void InitUnit() { NormalFont.reset(); }
+void DoneUnit() { NormalFont.reset(); }
+
+}  // namespace
+
+const TUnitInfo NormalFontUnitInfo = {"NormalFontUnit", "1.05", InitUnit, DoneUnit};
+
+std::unique_ptr<TFont> LoadNormalFont(int32_t R, int32_t G, int32_t B) {
+    TMemoryStream stream(std::vector<uint8_t>(NormalFontData, NormalFontData + NormalFontDataSize));
+    std::unique_ptr<TFont> font = std::make_unique<TQVRFont>(stream);
+    font->SetColorKey(0, 0, 0);
+    font->SetColor(R, G, B);
+    if (Logger) Logger->Debug("Normalfont loaded.", "NormalFontUnit, LoadNormalFont");
+    return font;
+}
+
+void CreateNormalFont() { NormalFont = LoadNormalFont(255, 255, 255); }
