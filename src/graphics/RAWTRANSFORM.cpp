@@ -109,7 +109,12 @@ bool TransformRawImage(TRawPicture& p, char command) {
     case 'r': RotatePictureCCW(p); return true;
     case 'I': InvertPicture(p); return true;
     default:
-        if (Logger) Logger->Warning(std::string("Unknown transformation command (") + command + ")", TagTransform);
+        if (Logger) {
+            std::string text = "Unknown transformation command (";
+            text += command;
+            text += ')';
+            Logger->Warning(text, TagTransform);
+        }
         return false;
     }
 }
@@ -117,7 +122,13 @@ bool TransformRawImage(TRawPicture& p, char command) {
 void TRawPicture::MultiTransformEx(const std::string& commands) {
     const std::string length = IntToStr(static_cast<int64_t>(commands.size()));
     for (size_t i = 0; i < commands.size(); ++i) {
-        Debug("[" + IntToStr(static_cast<int64_t>(i + 1)) + "/" + length + "] " + commands[i], TagMultiTransformEx);
+        std::string line = "[";
+        line += IntToStr(static_cast<int64_t>(i + 1));
+        line += '/';
+        line += length;
+        line += "] ";
+        line += commands[i];
+        Debug(line, TagMultiTransformEx);
         TransformRawImage(*this, commands[i]);
     }
     Debug("Finished.", TagMultiTransformEx);
