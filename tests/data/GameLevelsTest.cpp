@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "LevelSources.h"
-#include "common/TestSupport.h"
-#include "maps/TileMapUnit.h"
 #include "maps/XMapUnit.h"
 
-QM_TEST_UNITS(&TileMapUnitInfo, &XMapUnitInfo);
 
 namespace {
 const std::string DataDir = std::string(QM_FIXTURES) + "/../../data";

@@ -1,0 +1,258 @@
+// The built archive Quillmoor.data, loaded through the engine as the game
+// loads it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "BuildFonts.h"
+#include "DataBuilder.h"
+#include "common/TestSupport.h"
+#include "config/QVINIFile.h"
+#include "config/SetupCommandUnit.h"
+#include "core/StringList.h"
+#include "graphics/ImageCollectionUnit.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/QVFonts.h"
+#include "maps/XMapPackUnit.h"
+#include "starmap/ISBInterpreterUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/QVStream.h"
+
+namespace {
+
+const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+const std::string DataDir = std::string(QM_FIXTURES) + "/../../data";
+
+class GameData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { VolumeManager->Mount(ArchiveName, 100, true); }
+    static void TearDownTestSuite() { VolumeManager->Unmount(ArchiveName); }
+    void SetUp() override { ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target"; }
+};
+
+const char* const AllFiles[] = {"Quillmoor.ini", "Quillmoor.mpk", "starmap.isb", "solmap.isb", "tiles.tga",
+                                "player.tga",    "enemy1.tga",    "enemy2.tga",  "enemy3.tga", "explosion.tga",
+                                "circle.tga",    "stars.tga",     "path.tga",    "logobig.tga", "logosml.tga",
+                                "qvlogol.tga",   "font.tga",      "font2.tga"};
+
+}  // namespace
+
+TEST_F(GameData, ArchiveHoldsEveryFileAndPicturesUseFilters) {
+    TMAD4MidLevel* volume = VolumeManager->GetVolume(ArchiveName);
+    ASSERT_NE(volume, nullptr);
+    for (const char* name : AllFiles) EXPECT_TRUE(volume->Exists(name)) << name;
+    EXPECT_EQ(volume->FileCount(), static_cast<int32_t>(std::size(AllFiles)));
+    // The level-2 search picks a filter for some pictures: the packed stream
+    // starts with its method byte, whose low three bits name the filter.
+    int filtered = 0;
+    for (const char* name : {"logobig.tga", "logosml.tga", "qvlogol.tga", "font.tga", "starmap.isb"}) {
+        TMAD4FileData* f = volume->GetFile(volume->IndexOf(name));
+        ASSERT_NE(f, nullptr);
+        uint8_t method = 0;
+        volume->Stream->SetPosition(f->DataStart);
+        volume->Stream->ReadU8(method);
+        filtered += (method & 7) != 0;
+    }
+    EXPECT_GT(filtered, 0);
+}
+
+TEST_F(GameData, IniHasElevenSectionsAndTheImageList) {
+    TIniFile ini("Quillmoor.ini");
+    EXPECT_EQ(ini.Sections->Count(), 11);
+    ASSERT_EQ(ini.ListItemCount("GFXList"), 22);
+    EXPECT_EQ(ini.ReadListItem("GFXList", 0), "explosion.tga:D,Explosion");
+    EXPECT_EQ(ini.ReadListItem("GFXList", 21), ".tiles.tga[7],x");
+    EXPECT_EQ(ini.ReadString("original", "FILE", "", ""), "font.tga");
+    EXPECT_EQ(ini.ReadString("Metro", "File", "", ""), "font2.tga");
+    int32_t r = 0, g = 0, b = 0;
+    ini.ReadRGB("Blue", "Color", 0, 0, 0, r, g, b, "");
+    EXPECT_EQ((std::vector<int32_t>{r, g, b}), (std::vector<int32_t>{0x40, 0x80, 0xD0}));
+    EXPECT_EQ(ini.ListItemCount("Menu.Fonts"), 3);
+    EXPECT_EQ(ini.ReadListItem("Game.Fonts", 2), "Metro");
+    EXPECT_EQ(ini.SectionType("Menu1"), 1);
+    EXPECT_EQ(ini.SectionType("Gray"), 0);
+}
+
+TEST_F(GameData, MenuSectionsPassTheSetupCommands) {
+    TIniFile ini("Quillmoor.ini");
+    for (const char* section : {"Menu1", "Menu2"}) {
+        std::string group = std::string("test") + section;
+        for (int32_t i = 0; i < ini.ListItemCount(section); ++i)
+            SetupCommandHandler->AddCommands("Menu", group, ini.ReadListItem(section, i));
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "X"), "320");
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "Width"), "540");
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "KeyUp"), "273");
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "KeySelect"), "13");
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "KeyEscape"), "27");
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "RowHeight"), "48");
+        EXPECT_EQ(SetupCommandHandler->GetValues(group, "ItemExt")->Count(), 1);
+    }
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu1", "Height"), "192");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "Height"), "144");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "ItemExt"), "\"New game=N\" \"Instructions=I\" \"Quit=Q\"");
+}
+
+TEST_F(GameData, ImageListLoadsEveryImage) {
+    TLogCapture cap;
+    TIniFile ini("Quillmoor.ini");
+    Images->Clear();
+    Images->Load(ini, "GFXList");
+    ASSERT_EQ(Images->Count(), 22);
+    for (const auto& line : cap.Lines()) {
+        EXPECT_EQ(line.find("Image not found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Loading failed"), std::string::npos) << line;
+    }
+    for (int32_t i = 0; i < Images->Count(); ++i) {
+        TImage* image = Images->GetImage(i);
+        ASSERT_NE(image->Surface, nullptr) << Images->Strings(i);
+        std::string name = Images->Strings(i);
+        int w = name == "Explosion" ? 128 : name == "3" ? 256 : 32;
+        EXPECT_EQ(image->Surface->w, w) << name;
+        EXPECT_EQ(image->Surface->h, 32) << name;
+        // Every cell picture but the opaque dot is keyed.
+        EXPECT_EQ((image->Surface->flags & SDL_SRCCOLORKEY) != 0, name != ".") << name;
+    }
+    Images->Clear();
+}
+
+TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
+    struct Expect {
+        const char* name;
+        int w, h, frames, delay;
+        bool keyed, looped, randomStart;
+    };
+    const Expect table[] = {
+        {"tiles.tga", 256, 32, 8, 0, false, false, false},   {"player.tga", 128, 32, 4, 0, true, false, false},
+        {"enemy1.tga", 128, 32, 4, 0, true, false, false},   {"enemy2.tga", 128, 32, 4, 0, true, false, false},
+        {"enemy3.tga", 256, 32, 8, 5, true, true, true},     {"explosion.tga", 64, 16, 4, 0, true, false, false},
+        {"circle.tga", 256, 32, 8, 3, true, true, false},    {"stars.tga", 48, 16, 3, 0, true, false, false},
+        {"path.tga", 7, 7, 1, 0, true, false, false},
+    };
+    for (const Expect& e : table) {
+        auto image = TImage::LoadImage(e.name);
+        ASSERT_NE(image->Surface, nullptr) << e.name;
+        EXPECT_EQ(image->Surface->w, e.w) << e.name;
+        EXPECT_EQ(image->Surface->h, e.h) << e.name;
+        EXPECT_TRUE(image->Animated) << e.name;
+        EXPECT_EQ(image->FrameCount, e.frames) << e.name;
+        EXPECT_EQ(image->FrameDelay, e.delay) << e.name;
+        EXPECT_EQ(image->ColorKeyed, e.keyed) << e.name;
+        EXPECT_EQ(image->Looped, e.looped) << e.name;
+        EXPECT_EQ(image->RandomStartFrame, e.randomStart) << e.name;
+        EXPECT_FALSE(image->Manual) << e.name;
+    }
+    // The explosion doubled by ":D" fills a cell per frame.
+    auto explosion = TImage::LoadImage("explosion.tga:D");
+    EXPECT_EQ(explosion->Surface->w, 128);
+    EXPECT_EQ(explosion->Surface->h, 32);
+    EXPECT_EQ(explosion->FrameCount, 4);
+    // The star map cuts single frames out of the star icons.
+    auto star = TImage::LoadImage("stars.tga[1]");
+    EXPECT_EQ(star->Surface->w, 16);
+    EXPECT_EQ(star->FrameCount, 1);
+}
+
+TEST_F(GameData, LogosFitTheirPlacesOnScreen) {
+    auto big = TImage::LoadImage("logobig.tga");
+    auto small = TImage::LoadImage("logosml.tga");
+    auto maker = TImage::LoadImage("qvlogol.tga");
+    ASSERT_TRUE(big->Surface && small->Surface && maker->Surface);
+    EXPECT_LE(big->Surface->w, 640);
+    EXPECT_LE(10 + big->Surface->h, 112);  // above the star-map heading and the menu box at 134
+    EXPECT_LE(small->Surface->w, 160);     // the panel right of the 480-pixel view
+    EXPECT_LE(small->Surface->h, 116);     // above the panel labels
+    EXPECT_LE(160 + maker->Surface->w, 640);
+    EXPECT_LE(420 + maker->Surface->h, 480);
+}
+
+TEST_F(GameData, FontSetsLoadAndMeasureText) {
+    LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_NE(Fonts[slot], nullptr) << slot;
+        EXPECT_EQ(Fonts[slot]->LineHeight, 20);
+        EXPECT_TRUE(Fonts[slot]->KeySet);
+    }
+    EXPECT_EQ(Fonts[3], nullptr);
+    EXPECT_EQ(Fonts[1]->ColorR, 0xD0);
+    EXPECT_GT(Fonts[0]->TextWidth("Continue"), 50);
+    EXPECT_LT(Fonts[0]->TextWidth("Continue"), 120);
+    // Every character of the font has a glyph; others only advance.
+    for (char c : FontCharacters) EXPECT_GT(Fonts[0]->Glyphs[static_cast<unsigned char>(c)].W, 0) << c;
+    EXPECT_EQ(Fonts[0]->Glyphs['#'].W, 0);
+    // A comma sits low in the line box, an apostrophe high.
+    EXPECT_GT(Fonts[0]->Glyphs[','].Y, Fonts[0]->Glyphs['A'].Y);
+    EXPECT_LT(Fonts[0]->Glyphs['\''].Y + Fonts[0]->Glyphs['\''].H, Fonts[0]->Glyphs['A'].Y + Fonts[0]->Glyphs['A'].H);
+
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    ASSERT_NE(Fonts[2], nullptr);
+    EXPECT_EQ(Fonts[2]->LineHeight, 19);
+    for (char c : Font2Characters) EXPECT_GT(Fonts[2]->Glyphs[static_cast<unsigned char>(c)].W, 0) << c;
+    EXPECT_GT(Fonts[2]->TextWidth("PLEIADES    <<<    WARP"), 100);
+    FreeAllFonts();
+}
+
+TEST_F(GameData, StarMapProgramsDrawTheSky) {
+    for (const char* name : {"starmap.isb", "solmap.isb"}) {
+        TLogCapture cap;
+        TISBInterpreter isb;
+        isb.Load(std::string(name));
+        auto sky = isb.Run();
+        ASSERT_NE(sky, nullptr);
+        ASSERT_NE(sky->Surface, nullptr);
+        EXPECT_EQ(sky->Surface->w, 1280) << name;
+        EXPECT_EQ(sky->Surface->h, 320) << name;
+        // The programs stay inside the format: the interpreter had nothing to make safe.
+        EXPECT_EQ(cap.Text().find("TISBInterpreter.Run"), std::string::npos) << cap.Text();
+        // A grid line crosses the sky at y 16 in a clear patch near the top right.
+        EXPECT_NE(sky->GetPixel(1270, 16), sky->GetPixel(1270, 20)) << name;
+    }
+    // The galaxy program ends with the end byte.
+    auto galaxy = StreamOpener->OpenStream("starmap.isb");
+    galaxy->Seek(-1, TSeekOrigin::End);
+    uint8_t last = 0;
+    galaxy->ReadU8(last);
+    EXPECT_EQ(last, 255);
+}
+
+TEST_F(GameData, MapPackLoadsThirtyMaps) {
+    TLogCapture cap;
+    TXMapPack pack;
+    pack.Load(std::string("Quillmoor.mpk"));
+    EXPECT_TRUE(cap.Contains("(XMapPackUnit, TXMapPack.Load) 30 maps loaded.")) << cap.Text();
+    auto first = pack.GetMap(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Width, 26);
+    EXPECT_EQ(first->Height, 26);
+    EXPECT_EQ(first->MapName, "PLEIADES");
+    EXPECT_EQ(first->Game, "Quillmoor");
+    ASSERT_EQ(first->ExtraLines->Count(), 3);
+    EXPECT_EQ(first->ExtraLines->Strings(0), "MapX=1237");
+    EXPECT_EQ(first->ExtraLines->Strings(1), "MapY=39");
+    EXPECT_EQ(first->ExtraLines->Strings(2), "Time=1800");
+    auto last = pack.GetMap(29);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->MapName, "EARTH");
+    EXPECT_EQ(pack.GetMap(30), nullptr);
+    EXPECT_EQ(pack.Chain->Steps->Count(), 30);
+    EXPECT_EQ(pack.Chain->GetMapIndex(29), 29);
+    // The stored maps are the level sources.
+    TLevelSources sources = LoadLevelSources(DataDir);
+    for (int i = 0; i < 30; ++i) {
+        auto map = pack.GetMap(i);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->Status, "OK");
+        EXPECT_EQ(GridOfMap(*map), sources.Grids[i]) << i;
+        EXPECT_EQ(map->MapName, sources.Stars[i].Name);
+    }
+}
+
+// Building the data again gives the very bytes of the build's archive.
+TEST(GameDataBuild, RebuildIsByteForByteIdentical) {
+    std::vector<TDataFile> files = BuildGameFiles({DataDir, QM_TEXT_FONT, QM_DISPLAY_FONT});
+    std::string again = TestDir() + "again.data";
+    WriteArchive(again, files);
+    std::string built = ReadFileBytes(ArchiveName);
+    ASSERT_FALSE(built.empty());
+    EXPECT_TRUE(ReadFileBytes(again) == built);
+}
