@@ -1,6 +1,7 @@
 #include "graphics/QVFonts.h"
 
 #include "config/QVINIFile.h"
+#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
@@ -138,8 +139,17 @@ void TFont::SetSize(int32_t NewSize) {
         if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
+    const int32_t oldSize = Size;
     Size = NewSize;
-    RebuildPage();
+    try {
+        RebuildPage();
+    } catch (const ESurfaceError&) {
+        // The scaled page is larger than a surface can be: keep the old size.
+        Size = oldSize;
+        RebuildPage();
+        if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        return;
+    }
     LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
     for (size_t c = 0; c < Glyphs.size(); ++c) {
         const TGlyphBox& b = BaseGlyphs[c];

@@ -190,6 +190,23 @@ TEST(FontTest, BadSizeAndColourWarnAndChangeNothing) {
     EXPECT_EQ(std::make_tuple(font->ColorR, font->ColorG, font->ColorB), std::make_tuple(255, 255, 255));
 }
 
+TEST(FontTest, SizeTooLargeForASurfaceKeepsTheOldSize) {
+    // 256 cells of 5 pixels: 13 times as wide is beyond what a surface can hold.
+    TMemoryStream stream;
+    stream.WriteString("QVAR" + Bytes({0, 5, 1}) + std::string(256, '\x80'));
+    stream.SetPosition(0);
+    TQVRFont font(stream);
+    TLogCapture cap;
+    font.SetSize(13);
+    EXPECT_TRUE(cap.Contains("{ImageUnit, TImage.Create} Cannot create surface (16640x13)")) << cap.Text();
+    EXPECT_TRUE(cap.Contains("[QVFonts, TFont.SetSize] Invalid size! (13)")) << cap.Text();
+    EXPECT_EQ(font.Size, 1);
+    EXPECT_EQ(font.Page->Surface->w, 1280);
+    EXPECT_TRUE(SameBox(font.Glyphs[1], {5, 0, 5, 1}));
+    font.SetSize(3);
+    EXPECT_EQ(font.Page->Surface->w, 3840);
+}
+
 TEST(FontTest, DrawTextDrawsOnTheDrawTarget) {
     auto font = MakeFont();
     font->SetColorKey(0, 0, 0);
