@@ -74,9 +74,9 @@ std::unique_ptr<TMemoryStream> TQVStreamOpener::OpenZLStream(const std::string& 
     return result;
 }
 
-std::unique_ptr<TStream> TQVStreamOpener::OpenFromDisk(const std::string& fileName) {
+std::unique_ptr<TStream> TQVStreamOpener::OpenFromDisk(const std::string& fileName, bool zl) {
     if (!FileExists(fileName)) return nullptr;
-    if (IsZLName(fileName)) return OpenZLStream(fileName);
+    if (zl) return OpenZLStream(fileName);
     return std::make_unique<TFileStream>(fileName, TFileMode::OpenRead);
 }
 
@@ -97,10 +97,12 @@ std::unique_ptr<TStream> TQVStreamOpener::OpenStream(const std::string& name) {
     }
 
     LogDebug("Check on disk (" + resolved + ")", OpenTag);
-    std::unique_ptr<TStream> result = OpenFromDisk(DiskPath(resolved));
+    // The ".ZL" test looks at the resolved name, wherever the file is found.
+    bool zl = IsZLName(resolved);
+    std::unique_ptr<TStream> result = OpenFromDisk(DiskPath(resolved), zl);
     if (!result) {
         LogDebug("Check on disk - Base dir (" + BaseDir + resolved + ")", OpenTag);
-        result = OpenFromDisk(BaseDir + DiskPath(resolved));
+        result = OpenFromDisk(BaseDir + DiskPath(resolved), zl);
     }
     if (!result) {
         LogDebug("Check in MAD4 (" + resolved + ")", OpenTag);

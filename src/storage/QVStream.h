@@ -49,7 +49,7 @@ public:
     static constexpr int32_t CacheLimit = 64;
 
 private:
-    std::unique_ptr<TStream> OpenFromDisk(const std::string& fileName);
+    std::unique_ptr<TStream> OpenFromDisk(const std::string& fileName, bool zl);
 };
 
 // The executable's directory (with its trailing separator), set at unit start.

@@ -122,12 +122,21 @@ TEST_F(QVStreamTest, ZLFilesAreInflated) {
     WriteFileBytes(Root + "cwd/pack.zl", ZLib("inflated text"));
     WriteFileBytes(Root + "Data/PACK2.Zl", ZLib("from data"));
     WriteFileBytes(Root + "cwd/.ZL", ZLib("x"));
+    mkdir((Root + "Data/d").c_str(), 0755);
+    WriteFileBytes(Root + "Data/d/.ZL", ZLib("y"));
     WriteFileBytes(Root + "cwd/bad.ZL", "not zlib at all");
     TLogCapture cap;
     EXPECT_EQ(Open("pack.zl"), "inflated text");
     EXPECT_TRUE(cap.Contains("<QVStream, OpenZLStream> Decompressing .ZL file"));
     EXPECT_EQ(Open("PACK2.Zl"), "from data");
     EXPECT_EQ(Open(".ZL"), ZLib("x"));
+    EXPECT_EQ(Open("d\\.ZL"), "y");  // the resolved name is longer than 3
+    // The bare ".ZL" stays plain when it comes from the data directory too.
+    std::remove((Root + "cwd/.ZL").c_str());
+    WriteFileBytes(Root + "Data/.ZL", ZLib("z"));
+    TQVStreamOpener fresh;
+    fresh.BaseDir = Opener.BaseDir;
+    EXPECT_EQ(ReadAll(*fresh.OpenStream(".ZL")), ZLib("z"));
     EXPECT_THROW(Opener.OpenStream("bad.ZL"), EZlibError);
     EXPECT_EQ(Opener.Cache->IndexOf("bad.ZL"), -1);
 }
