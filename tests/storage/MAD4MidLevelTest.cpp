@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/TestSupport.h"
 #include "compression/CompressorUnit.h"
 #include "core/Exceptions.h"
@@ -272,5 +274,54 @@ TEST(MAD4MidLevel, TruncatedArchivesAtEveryLength) {
             } catch (const EZlibError&) {
             }
         }
+    }
+}
+
+// Random byte damage: reading never fails, and a read/write mount with an
+// added file leaves an archive whose chunks run from the header exactly to
+// the trailer at the end of the file.
+TEST(MAD4MidLevel, RandomDamageLeavesAWalkableArchive) {
+    std::string full = Archive({Chunk("COMP", Named("t", Packed(Text, 0x40))), Chunk("RAWD", Named("r", "raw")),
+                                Chunk("NULL", std::string(6, '\0')), Chunk("LINK", Named("l", LE32(8))),
+                                Chunk("FVER", Named("v1", "") + Named("v2", ""))});
+    std::string file = Path("random.mad");
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = full;
+        int flips = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < flips; ++i) bytes[rng() % bytes.size()] = static_cast<char>(rng() % 256);
+        WriteFileBytes(file, bytes);
+        {
+            TMAD4MidLevel a;
+            a.Mount(file, true);
+            for (int32_t i = 0; i < a.FileCount(); ++i) {
+                try {
+                    a.Open(a.GetFile(i)->Name);
+                } catch (const EZlibError&) {
+                }
+            }
+        }
+        ASSERT_EQ(ReadFileBytes(file), bytes) << round;
+        TMAD4MidLevel a;
+        a.Mount(file, false);
+        if (a.Status != 0) continue;
+        TMemoryStream src("added after damage");
+        EXPECT_GE(a.Add("new", src, 0), 0) << round;
+        a.Unmount();
+        a.Mount(file, true);
+        ASSERT_EQ(a.Status, 0) << round;
+        std::string after = ReadFileBytes(file);
+        int64_t size = static_cast<int64_t>(after.size());
+        EXPECT_EQ(after.substr(after.size() - 4), LE32(size - a.ArchiveStart)) << round;
+        EXPECT_EQ(after.substr(a.ArchiveStart + 4, 4), LE32(size - a.ArchiveStart - 8)) << round;
+        int64_t expectedStart = a.ArchiveStart + 8;
+        for (int32_t i = 0; i < a.ChunkCount(); ++i) {
+            EXPECT_EQ(a.GetChunk(i)->Start, expectedStart) << round;
+            expectedStart = int64_t(a.GetChunk(i)->Start) + 8 + a.GetChunk(i)->Size;
+        }
+        EXPECT_EQ(expectedStart, size) << round;
+        ASSERT_GE(a.ChunkCount(), 1);
+        EXPECT_EQ(a.GetChunk(a.ChunkCount() - 1)->FourCC, FourCC_ENDS) << round;
+        EXPECT_EQ(OpenText(a, "new"), "=added after damage") << round;
     }
 }
