@@ -93,8 +93,10 @@ bool TryStrToInt(const std::string& s, int32_t& value) {
 }
 
 int32_t StrToInt(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     int32_t v;
-    if (!TryStrToInt(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+    if (!TryStrToInt(s.substr(i), v)) throw EConvertError("\"" + s + "\" is an invalid integer");
     return v;
 }
 

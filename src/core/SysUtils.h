@@ -14,8 +14,9 @@ int CompareText(const std::string& a, const std::string& b);
 
 std::string IntToStr(int64_t value);
 std::string IntToHex(uint64_t value, int digits);
-// Decimal with an optional sign, or "$" / "0x" hexadecimal; surrounding
-// blanks are not allowed. Raises EConvertError "'s' is not a valid integer value".
+// Decimal with an optional sign, or "$" / "0x" hexadecimal. TryStrToInt
+// allows no blanks; StrToInt skips leading blanks and tabs and raises
+// EConvertError "\"s\" is an invalid integer".
 int32_t StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int32_t& value);
 int32_t StrToIntDef(const std::string& s, int32_t fallback);

@@ -15,15 +15,6 @@ static void Warn(const std::string& text, const std::string& tag) {
     if (Logger) Logger->Warning(text, tag);
 }
 
-// The standard decimal conversion: leading blanks allowed, "$" or "0x"
-// for hexadecimal, anything else raises EConvertError.
-static int32_t DecimalValue(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    int32_t v;
-    if (!TryStrToInt(text.substr(i), v)) throw EConvertError("\"" + text + "\" is an invalid integer");
-    return v;
-}
 
 static std::string FormName(char mode) {
     return std::string("MAP") + mode;
@@ -160,9 +151,9 @@ void TXMap::LoadText(TStream& stream, bool hex) {
         const std::string id = line.substr(0, 2);
         const std::string value = line.size() > 2 ? line.substr(2) : std::string();
         if (id == "WI") {
-            if (!setSize(DecimalValue(value), Height, line)) return;
+            if (!setSize(StrToInt(value), Height, line)) return;
         } else if (id == "HE") {
-            if (!setSize(Width, DecimalValue(value), line)) return;
+            if (!setSize(Width, StrToInt(value), line)) return;
         } else if (id == "AU") {
             Author = value;
         } else if (id == "MN") {
@@ -176,9 +167,9 @@ void TXMap::LoadText(TStream& stream, bool hex) {
             size_t at = 0;
             for (; value.size() - at >= group; at += group) {
                 if (hex)
-                    AddLogicalWrap(DecimalValue(value.substr(at, 5)), DecimalValue(value.substr(at + 5, 5)));
+                    AddLogicalWrap(StrToInt(value.substr(at, 5)), StrToInt(value.substr(at + 5, 5)));
                 else
-                    AddLogicalWrap(static_cast<uint8_t>(value[at]), DecimalValue(value.substr(at + 1, 3)));
+                    AddLogicalWrap(static_cast<uint8_t>(value[at]), StrToInt(value.substr(at + 1, 3)));
             }
             if (at < value.size())
                 Warn("Incomplete wrap group in " + form + " mode. (" + value.substr(at) + ")", tag);

@@ -45,4 +45,11 @@ wait $pid
 rc=$?
 [ $rc -eq 2 ] || fail "quit event exit code $rc"
 tr -d '\r' < "$dir/quit.log" | tail -1 | grep -q '^(\.\.system\.\.) Terminating Application\. ' || fail "quit: last line"
+# SDL that cannot start: the error line, the units shut down, exit code 1.
+game="$2"
+SDL_VIDEODRIVER=no-such-driver "$game" -mainlog "$dir/nosdl.log"
+rc=$?
+[ $rc -eq 1 ] || fail "SDL start failure exit code $rc"
+tr -d '\r' < "$dir/nosdl.log" | grep -q '^{QV_SDL, Initialize} Could not initialize SDL : ' || fail "SDL error line"
+tr -d '\r' < "$dir/nosdl.log" | tail -1 | grep -q '^(\.\.system\.\.) Terminating Application\. ' || fail "nosdl: last line"
 echo "drive startup: ok"
