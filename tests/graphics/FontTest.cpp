@@ -288,6 +288,19 @@ TEST(FontTest, BadFontDataNeverCrashes) {
         font.DrawTextTo(*target, "AB g", 0, 0, 1);
         font.TextWidth("AB");
     }
+    // TGA pages cut short or with boxes whose corners are swapped.
+    std::string swapped = FontTga();
+    swapped[swapped.size() - 4] = 0;  // B: X2 = 0 < X1 = 3
+    for (const std::string& bytes : {FontTga().substr(0, 60), FontTga().substr(0, 20), swapped}) {
+        TMemoryStream stream;
+        stream.WriteString(bytes);
+        stream.SetPosition(0);
+        TTGAFont font(stream);
+        font.SetSize(2);
+        auto target = WhiteTarget(4, 4);
+        font.DrawTextTo(*target, "AB", 0, 0, 2);
+    }
+
     TLogCapture cap;
     TMemoryStream stream;
     stream.WriteString("nonsense");
