@@ -249,7 +249,7 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
         if (!s) continue;
         double r = std::hypot(s->X - sunX, s->Y - sunY);
         std::vector<uint16_t> arc;
-        for (int y = 0; y < H; y += 10) {
+        for (int y = 0; y <= H; y += 10) {  // through the bottom edge
             double dx = r * r - (y - sunY) * (y - sunY);
             if (dx < 0) continue;
             int x = sunX + static_cast<int>(std::lround(std::sqrt(dx)));

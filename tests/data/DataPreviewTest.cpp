@@ -1,0 +1,134 @@
+// "Look at it": renders every picture of the built archive, both star maps
+// with their stars, a sample of each font and every level through the
+// engine's own readers into BMP files in <build>/data-preview/.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include "LevelRules.h"
+#include "StarTable.h"
+#include "config/QVINIFile.h"
+#include "core/StringList.h"
+#include "core/QVToolbox.h"
+#include "core/SysUtils.h"
+#include "graphics/ImageCollectionUnit.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/QVFonts.h"
+#include "maps/XMapPackUnit.h"
+#include "starmap/ISBInterpreterUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+
+namespace {
+
+const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+const std::string PreviewDir = std::string(QM_BINARY_DIR) + "/data-preview/";
+
+bool Save(TImage& image, const std::string& name) {
+    return image.Surface && SDL_SaveBMP(image.Surface, (PreviewDir + name + ".bmp").c_str()) == 0;
+}
+
+class DataPreview : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        VolumeManager->Mount(ArchiveName, 100, true);
+        mkdir(PreviewDir.c_str(), 0755);
+    }
+    static void TearDownTestSuite() { VolumeManager->Unmount(ArchiveName); }
+};
+
+}  // namespace
+
+TEST_F(DataPreview, Pictures) {
+    // Each picture on a slate background (keyed parts let it show), frames
+    // spread out, at twice its size beside it.
+    for (const char* name : {"tiles.tga", "player.tga", "enemy1.tga", "enemy2.tga", "enemy3.tga", "explosion.tga:D",
+                             "circle.tga", "stars.tga", "path.tga", "logobig.tga", "logosml.tga", "qvlogol.tga"}) {
+        auto image = TImage::LoadImage(name);
+        ASSERT_NE(image->Surface, nullptr) << name;
+        int w = image->Surface->w, h = image->Surface->h;
+        int frames = image->Animated ? image->FrameCount : 1, fw = w / frames;
+        TImage sheet(w + frames * 4 + 4, h + 8);
+        sheet.FillRect(0, 0, sheet.Surface->w, sheet.Surface->h, 46, 50, 70);
+        for (int f = 0; f < frames; ++f) sheet.DrawPart(4 + f * (fw + 4), 4, f * fw, 0, fw, h, *image);
+        std::string file = ReplaceAll(ReplaceAll(name, ".tga", ""), ":D", "");
+        EXPECT_TRUE(Save(sheet, "picture-" + file)) << name;
+    }
+}
+
+TEST_F(DataPreview, StarMaps) {
+    std::vector<std::string> errors;
+    TMemoryStream table;
+    table.LoadFromFile(std::string(QM_FIXTURES) + "/../../data/stars.txt");
+    auto stars = ParseStarTable(table.AsString(), errors);
+    ASSERT_EQ(stars.size(), 30u);
+    auto icons = TImage::LoadImage("stars.tga");
+    auto dot = TImage::LoadImage("path.tga");
+    int map = 0;
+    for (const char* name : {"starmap.isb", "solmap.isb"}) {
+        TISBInterpreter isb;
+        isb.Load(std::string(name));
+        auto sky = isb.Run();
+        ASSERT_NE(sky->Surface, nullptr);
+        EXPECT_TRUE(Save(*sky, std::string("sky-") + (map == 0 ? "galaxy" : "solar")));
+        // As the star map shows it with the first four levels of the map
+        // visited: a dotted path, visited, next and other stars, the link.
+        size_t from = map == 0 ? 0 : GalaxyLevels, to = map == 0 ? GalaxyLevels : LevelCount;
+        for (size_t i = from; i + 1 < to && i < from + 4; ++i) {
+            int x1 = stars[i].X, y1 = stars[i].Y, x2 = stars[i + 1].X, y2 = stars[i + 1].Y;
+            int d = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+            for (int s = 0; s < d; ++s)
+                if (s % 9 == 4) sky->Draw(x1 + (x2 - x1) * s / d - 3, y1 + (y2 - y1) * s / d - 3, *dot);
+        }
+        for (size_t i = from; i < to; ++i) {
+            int frame = i < from + 4 ? 2 : i == from + 4 ? 1 : 0;
+            sky->DrawPart(stars[i].X - 8, stars[i].Y - 8, frame * 16, 0, 16, 16, *icons);
+        }
+        int lx = map == 0 ? GalaxyLinkX : SolarLinkX, ly = map == 0 ? GalaxyLinkY : SolarLinkY;
+        sky->DrawPart(lx - 8, ly - 8, 0, 0, 16, 16, *icons);
+        EXPECT_TRUE(Save(*sky, std::string("starmap-") + (map == 0 ? "galaxy" : "solar")));
+        ++map;
+    }
+}
+
+TEST_F(DataPreview, Fonts) {
+    TImage page(640, 200);
+    page.FillRect(0, 0, 640, 200, 8, 8, 12);
+    LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
+    for (int slot = 0; slot < 3; ++slot) ASSERT_NE(Fonts[slot], nullptr);
+    Fonts[0]->DrawTextTo(page, "Continue  New game  Instructions  Quit", 320, 4, 1);
+    Fonts[2]->DrawTextTo(page, "Really start over? (yes, no) 0123456789", 320, 28, 1);
+    Fonts[1]->DrawTextTo(page, "You will lose all progress! @ & : . ,'", 320, 52, 1);
+    Fonts[0]->DrawTextTo(page, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz", 4, 76, 0);
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    for (int slot = 0; slot < 3; ++slot) ASSERT_NE(Fonts[slot], nullptr);
+    Fonts[0]->DrawTextTo(page, "Select your next target   000042   0500", 320, 108, 1);
+    Fonts[1]->DrawTextTo(page, "Level  Score  Time", 320, 132, 1);
+    Fonts[2]->DrawTextTo(page, "ACHERNAR    <<<    FOMALHAUT    <<<    WARP", 320, 160, 1);
+    FreeAllFonts();
+    EXPECT_TRUE(Save(page, "fonts"));
+}
+
+TEST_F(DataPreview, Levels) {
+    // Every level as the game draws its cells: the image list's one-character
+    // pictures, the first frame of each object.
+    TIniFile ini("Quillmoor.ini");
+    Images->Clear();
+    Images->Load(ini, "GFXList");
+    TXMapPack pack;
+    pack.Load(std::string("Quillmoor.mpk"));
+    for (int level = 0; level < LevelCount; ++level) {
+        auto map = pack.GetMap(level);
+        ASSERT_NE(map, nullptr);
+        TImage view(832, 832);
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 26; ++x) {
+                std::string c(1, static_cast<char>(map->GetTile(x, y)));
+                if (c == " ") continue;
+                TImage* image = Images->FindImage(c == "%" ? "Explosion" : c);
+                if (image) view.DrawPart(x * 32, y * 32, 0, 0, 32, 32, *image);
+            }
+        EXPECT_TRUE(Save(view, "level-" + IntToStr(level + 1)));
+    }
+    Images->Clear();
+}
