@@ -331,6 +331,15 @@ TEST(ImageTest, LoadImageFailures) {
     EXPECT_EQ(image->Surface, nullptr);
     EXPECT_TRUE(cap.Contains("<ImageUnit, TImage.Create> Loading failed.")) << cap.Text();
 
+    // Frame counts that leave no frame to cut: the selection is ignored.
+    for (const auto& [name, info] : {std::pair{"zero.tga", Bytes({0, 0x40})}, std::pair{"many.tga", Bytes({200, 0})}}) {
+        SCOPED_TRACE(name);
+        const std::string file = TestDir() + name;
+        WriteFileBytes(file, ColourTga({"RGBW"}, info));
+        auto loaded = TImage::LoadImage(file + "[1]");
+        EXPECT_EQ(Picture(*loaded), std::vector<std::string>{"RGBW"});
+    }
+
     // A missing file raises the stream opener's exception; a colon at
     // position 1 or 2 belongs to the name, a later one starts transformations.
     const std::pair<std::string, std::string> missing[] = {
