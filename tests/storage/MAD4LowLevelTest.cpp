@@ -50,7 +50,9 @@ std::string Walk(const std::string& b) {
 
 int32_t AddBytes(TMAD4LowLevel& a, const std::string& fourCC, const std::string& body) {
     TMemoryStream s(body);
-    return a.Add(FourCCOf(*reinterpret_cast<const char(*)[5]>((fourCC + '\0').c_str())), s);
+    uint32_t code = 0;
+    for (int i = 3; i >= 0; --i) code = (code << 8) | uint8_t(fourCC[i]);
+    return a.Add(code, s);
 }
 
 uint32_t FC(const char (&s)[5]) { return FourCCOf(s); }
