@@ -10,10 +10,7 @@
 #include "core/SysUtils.h"
 #include "graphics/FastPaletteUnit.h"
 #include "graphics/RawPictureReaderFASTUnit.h"
-#if __has_include("storage/QVStream.h")
 #include "storage/QVStream.h"
-#define QM_HAVE_STREAM_OPENER 1
-#endif
 
 namespace {
 
@@ -190,9 +187,7 @@ void TRawPicture::ReadFile(const std::string& fileName) {
 namespace {
 std::unique_ptr<TStream> OpenPictureStream(const std::string& fileName, const char* extension) {
     const std::string name = AddDefaultExtension(fileName, extension);
-#ifdef QM_HAVE_STREAM_OPENER
     if (StreamOpener) return StreamOpener->OpenStream(name);
-#endif
     // Without the stream opener (a tool that did not start it) the name is a
     // file on disk.
     return std::make_unique<TFileStream>(name, TFileMode::OpenRead);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/TestSupport.h"
+#include "compression/MyZStreamUnit.h"
 #include "core/Exceptions.h"
 #include "PictureTestSupport.h"
 
@@ -436,4 +437,14 @@ TEST(RawPictureFormatsTest, ReadFilePassesTheFullNameOn) {
     } catch (const Exception& e) {
         EXPECT_NE(std::string(e.what()).find("missing.tga"), std::string::npos) << e.what();
     }
+}
+
+TEST(RawPictureFormatsTest, ReadFileReadsACompressedPictureByItsInnerExtension) {
+    TMemoryStream tga(TBytes().U8(0).U8(0).U8(3).Zeros(9).U16(2).U16(1).U8(8).U8(0x20).Raw({7, 9}).S);
+    TMemoryStream packed;
+    ZCompress(tga, packed, tga.Size());
+    WriteFileBytes(TestDir() + "packed.tga.ZL", packed.AsString());
+    TRawPicture pic;
+    pic.ReadFile(TestDir() + "packed.tga.ZL");
+    EXPECT_EQ(PixelsOf(pic), (std::vector<TPx>{{7, 7, 7}, {9, 9, 9}}));
 }
