@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "common/TestSupport.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/MaskUnit.h"
@@ -62,4 +64,18 @@ TEST(MaskTest, CreateFromImageReplacesEarlierContents) {
     EXPECT_EQ(mask.Width, 1);
     EXPECT_EQ(mask.Height, 2);
     EXPECT_EQ(mask.Data, (std::vector<uint8_t>{0, 5}));
+}
+
+TEST(MaskTest, ReadsRunLengthEncodedColourKeyedImagesThroughTheLock) {
+    // A colour-keyed image that has been blitted is held run-length encoded
+    // by SDL; its pixels are only there while the surface is locked.
+    TImage image(3, 1);
+    image.PutPixelRGB(0, 0, 10, 20, 30);
+    image.PutPixelRGB(2, 0, 255, 255, 255);
+    SDL_SetColorKey(image.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    TImage screen(3, 1);
+    screen.Draw(0, 0, image);
+    ASSERT_TRUE(SDL_MUSTLOCK(image.Surface));
+    TMask mask(image, 1);
+    EXPECT_EQ(mask.Data, (std::vector<uint8_t>{1, 0, 1}));
 }
