@@ -544,3 +544,27 @@ TEST(ISBInterpreterTest, RandomProgramsRunSafely) {
         ASSERT_NE(image, nullptr) << round;
     }
 }
+
+TEST(ISBInterpreterTest, ZeroSizedPicturesAndSubImagesDrawNothing) {
+    TISBInterpreter isb;
+    auto image = RunIsb(isb, Isb(3, 2, [](TISBWriter& w) {
+        w.SubImageRaw(0, 0, 5, {});
+        w.SubImage(1, 4, 0, {});
+        w.DrawImage(0, 0, 0);
+        w.SetPoints({{1, 1}, {2, 0}});
+        w.StampLine(0, 1, 1);
+        w.DrawCentred(0);
+        w.PixelBlock(0, 0, 0, 0, {});
+    }));
+    EXPECT_TRUE(Lit(*image).empty());
+    ASSERT_NE(isb.Images[0], nullptr);
+    EXPECT_EQ(isb.Images[0]->Surface->w, 0);
+
+    auto empty = RunIsb(Isb(0, 0, [](TISBWriter& w) {
+        w.FillRGB({255, 255, 255});
+        w.PixelRGB(0, 0, {255, 255, 255});
+        w.RectRGB(0, 0, 5, 5, {255, 255, 255});
+    }));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Surface->w, 0);
+}
