@@ -314,22 +314,24 @@ TEST(RawPictureFormatsTest, TxfRejectsWhatItCannotRead) {
     }
 }
 
-// Every prefix of a valid file of every format reads without touching memory
-// outside the picture; pixels the file no longer holds come out black.
-TEST(RawPictureFormatsTest, TruncatedFilesOfEveryFormatAreReadSafely) {
+namespace {
+
+// A small valid file of every reader and form.
+struct TValidFile {
+    const char* Name;
+    TReader Reader;
+    std::string File;
+    int LastX, LastY;  // the pixel delivered last, -1: packed form, no check
+    int CutToLast;     // bytes after that pixel's data
+};
+
+std::vector<TValidFile> ValidFiles() {
     auto tga = [](TRawPicture& p, TStream& s) { p.ReadTGA(s); };
     auto tgaFile = [](int type, int depth, int mapLength, const std::string& rest) {
         return TBytes().U8(32).U8(0).U8(type).U16(0).U16(mapLength).U8(24).U16(0).U16(0).U16(2).U16(2).U8(depth).U8(0)
             .Str(std::string(31, '\0') + "\x01").Str(rest).Raw({1, 2, 3, 4, 5, 6, 7, 8}).S;
     };
-    struct Case {
-        const char* Name;
-        TReader Reader;
-        std::string File;
-        int LastX, LastY;  // the pixel delivered last, -1: packed form, no check
-        int CutToLast;     // bytes after that pixel's data
-    };
-    const std::vector<Case> cases = {
+    return std::vector<TValidFile>{
         {"TGA 1", tga, tgaFile(1, 8, 2, "\x01\x02\x03\x04\x05\x06\x01\x01\x01\x01"), 1, 0, 8},
         {"TGA 2/16", tga, tgaFile(2, 16, 0, std::string(8, '\x11')), 1, 0, 8},
         {"TGA 2/24", tga, tgaFile(2, 24, 0, std::string(12, '\x11')), 1, 0, 8},
@@ -353,15 +355,28 @@ TEST(RawPictureFormatsTest, TruncatedFilesOfEveryFormatAreReadSafely) {
         {"BMF", [](TRawPicture& p, TStream& s) { p.ReadBMF(s); }, TBytes().U8('A').U16(1).U16(2).U16(3).U16(4).U8('B').U16(1).S, -1, 0, 0},
         {"TXF", [](TRawPicture& p, TStream& s) { p.ReadTXF(s); }, TXF(false, 2, 2, {{'A', 1, 1, 0, 0}}, "\1\1\1\1"), 1, 0, 0},
     };
+}
+
+// A picture either has no pixels or a full block; a glyph table has its mask.
+void ExpectConsistent(const TRawPicture& pic) {
+    ASSERT_EQ(pic.Pixels != nullptr, pic.PixelBytes() > 0);
+    ASSERT_TRUE(pic.InfoKind != 3 || pic.Info.size() >= 32);
+}
+
+}  // namespace
+
+// Every prefix of a valid file of every format reads without touching memory
+// outside the picture; pixels the file no longer holds come out black.
+TEST(RawPictureFormatsTest, TruncatedFilesOfEveryFormatAreReadSafely) {
+    const std::vector<TValidFile> cases = ValidFiles();
     const TPalette saved = CurrentPalette;
     CurrentPalette[3] = CurrentPalette[4] = CurrentPalette[5] = 9;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         CaptureOutput([&] {
             for (size_t cut = 0; cut <= c.File.size(); ++cut) {
-                TRawPicture pic = ReadWith(c.Reader, c.File.substr(0, cut));
-                ASSERT_EQ(pic.Pixels != nullptr, pic.PixelBytes() > 0) << cut;
-                ASSERT_TRUE(pic.InfoKind != 3 || pic.Info.size() >= 32) << cut;
+                SCOPED_TRACE(cut);
+                ExpectConsistent(ReadWith(c.Reader, c.File.substr(0, cut)));
             }
         });
         if (c.LastX < 0) continue;
@@ -375,6 +390,27 @@ TEST(RawPictureFormatsTest, TruncatedFilesOfEveryFormatAreReadSafely) {
         EXPECT_EQ(PixelOf(cut, c.LastX, c.LastY), Black);
     }
     CurrentPalette = saved;
+}
+
+// Random damage to the bytes of every format (fixed seed) never makes a
+// reader write or read outside its tables and pictures (checked under the
+// sanitizers) nor leave a picture half made.
+TEST(RawPictureFormatsTest, DamagedFilesOfEveryFormatAreReadSafely) {
+    uint32_t seed = 20261212;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (const auto& c : ValidFiles()) {
+        SCOPED_TRACE(c.Name);
+        CaptureOutput([&] {
+            for (int round = 0; round < 300; ++round) {
+                std::string file = c.File;
+                for (uint32_t k = 0, n = 1 + next(4); k < n; ++k) file[next(static_cast<uint32_t>(file.size()))] = static_cast<char>(next(256));
+                ExpectConsistent(ReadWith(c.Reader, file));
+            }
+        });
+    }
 }
 
 TEST(RawPictureFormatsTest, ReadFileDispatchesByExtension) {
