@@ -484,3 +484,9 @@ TEST(RawPictureFormatsTest, ReadFileReadsACompressedPictureByItsInnerExtension) 
     pic.ReadFile(TestDir() + "packed.tga.ZL");
     EXPECT_EQ(PixelsOf(pic), (std::vector<TPx>{{7, 7, 7}, {9, 9, 9}}));
 }
+
+TEST(RawPictureFormatsTest, KepPicturesUseTheDefaultPaletteAfterStartUp) {
+    EXPECT_EQ(CurrentPalette, DefaultPalette);
+    TRawPicture pic = ReadWith([](TRawPicture& p, TStream& s) { p.ReadKEP(s); }, TBytes().U16(4).U16(1).Raw({0, 1, 2, 3}).S);
+    EXPECT_EQ(PixelsOf(pic), (std::vector<TPx>{{0, 0, 0}, {0xFC, 0xFC, 0xFC}, {0xD8, 0x50, 0x20}, {0x14, 0x28, 0xF0}}));
+}
