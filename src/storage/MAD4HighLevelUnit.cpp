@@ -57,9 +57,9 @@ int32_t TMAD4HighLevel::IndexOf(const std::string& name) const {
     return -1;
 }
 
-std::string TMAD4HighLevel::ResolvePath(const std::string& name) const {
+std::string ResolveRelativePath(const std::string& currentDir, const std::string& name) {
     if (!name.empty() && name[0] == '\\') return name.substr(1);
-    std::string dir = CurrentDir;
+    std::string dir = currentDir;
     std::string rest = name;
     while (rest.compare(0, 3, "..\\") == 0) {
         rest.erase(0, 3);
@@ -72,6 +72,8 @@ std::string TMAD4HighLevel::ResolvePath(const std::string& name) const {
     }
     return dir + rest;
 }
+
+std::string TMAD4HighLevel::ResolvePath(const std::string& name) const { return ResolveRelativePath(CurrentDir, name); }
 
 bool TMAD4HighLevel::IsExists(const std::string& name) const {
     if (name.empty()) return false;

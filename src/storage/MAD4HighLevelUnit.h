@@ -44,4 +44,9 @@ public:
 // The one volume manager of the run.
 extern std::unique_ptr<TMAD4HighLevel> VolumeManager;
 
+// A name resolved against a directory, with backslash separators: a leading
+// backslash makes the name absolute (and is dropped); each leading "..\" group
+// cuts the directory back by one component.
+std::string ResolveRelativePath(const std::string& currentDir, const std::string& name);
+
 extern const TUnitInfo MAD4HighLevelUnitInfo;

@@ -49,18 +49,7 @@ TQVStreamOpener::TQVStreamOpener() : Cache(std::make_unique<TNamedList<TQVCacheI
 
 std::string TQVStreamOpener::ResolvePath(const std::string& name) const {
     if (name.compare(0, 2, "\\\\") == 0) return name;  // a network path
-    if (!name.empty() && name[0] == '\\') return name.substr(1);
-    std::string dir = CurrentDir;
-    std::string rest = name;
-    while (rest.compare(0, 3, "..\\") == 0) {
-        rest.erase(0, 3);
-        if (!dir.empty()) {
-            size_t last = dir.rfind('\\');
-            size_t second = last == std::string::npos || last == 0 ? std::string::npos : dir.rfind('\\', last - 1);
-            dir = second == std::string::npos ? std::string() : dir.substr(0, second + 1);
-        }
-    }
-    return dir + rest;
+    return ResolveRelativePath(CurrentDir, name);
 }
 
 std::unique_ptr<TMemoryStream> TQVStreamOpener::OpenZLStream(const std::string& fileName) {
