@@ -312,3 +312,36 @@ TEST(RawPictureTGATest, WriterRefusesWhatTheFormatCannotHold) {
         EXPECT_EQ(s.Size(), 0);
     }
 }
+
+// Files larger than the reader's block buffer, with rows both shorter and
+// longer than a block, read from disk exactly as from memory, and the glyph
+// records after the pixels are still found.
+TEST(RawPictureTGATest, LargeFilesReadFromDiskAcrossBufferBlocks) {
+    const std::string mask = GlyphMask({'Q'});
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{300, 300}, {30000, 3}}) {
+        TRawPicture source(w, h);
+        uint32_t seed = 7;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int v = (x / 5 + y) % 3 == 0 ? 40 : static_cast<int>(seed >> 24);  // runs and noise
+                SetPixel(source, x, y, {v, v, v});
+            }
+        source.InfoKind = 3;
+        source.Info.assign(mask.begin(), mask.end());
+        for (int b : {1, 0, 2, 0, 3, 0, 4, 0}) source.Info.push_back(static_cast<uint8_t>(b));
+        for (int type : {2, 3, 10, 11}) {
+            for (bool topDown : {true, false}) {
+                SCOPED_TRACE(std::to_string(w) + " type " + std::to_string(type) + (topDown ? " top-down" : " bottom-up"));
+                const std::string name = TestDir() + "large.tga";
+                ASSERT_TRUE(WriteTGAFile(name, source, static_cast<uint8_t>(type), topDown));
+                TFileStream s(name, TFileMode::OpenRead);
+                TRawPicture back;
+                back.ReadTGA(s);
+                EXPECT_TRUE(PixelsOf(back) == PixelsOf(source));
+                EXPECT_EQ(back.Info, source.Info);
+                EXPECT_EQ(s.Position(), s.Size());
+            }
+        }
+    }
+}
