@@ -256,3 +256,18 @@ TEST(GameDataBuild, RebuildIsByteForByteIdentical) {
     ASSERT_FALSE(built.empty());
     EXPECT_TRUE(ReadFileBytes(again) == built);
 }
+
+// The self-contained executable carries the same archive behind the program.
+TEST(GameDataBuild, SelfContainedExecutableCarriesTheArchive) {
+    TMAD4MidLevel full;
+    full.Mount(std::string(QM_BINARY_DIR) + "/quillmoor-full", true);
+    ASSERT_TRUE(full.Mounted);
+    EXPECT_GT(full.ArchiveStart, 0);
+    EXPECT_EQ(full.FileCount(), static_cast<int32_t>(std::size(AllFiles)));
+    auto ini = full.Open("Quillmoor.ini");
+    ASSERT_NE(ini, nullptr);
+    TMemoryStream source;
+    source.LoadFromFile(DataDir + "/Quillmoor.ini");
+    EXPECT_EQ(ini->AsString(), source.AsString());
+    full.Unmount();
+}
