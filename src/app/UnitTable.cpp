@@ -16,6 +16,7 @@
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/MaskUnit.h"
+#include "graphics/NormalFontUnit.h"
 #include "graphics/QVFonts.h"
 #include "graphics/RawPictureReaderFASTUnit.h"
 #include "graphics/RawPictureUnit.h"
@@ -67,6 +68,7 @@ const TUnitTable& ProgramUnits() {
         &XMapUnitInfo,
         &MaskUnitInfo,
         &ImageCollectionUnitInfo,
+        &NormalFontUnitInfo,
         &RiffReaderUnitInfo,
         &SPackUnitInfo,
         &XMapChainUnitInfo,
