@@ -14,8 +14,8 @@ esac
 
 packages=(build-essential cmake ninja-build pkg-config
           libsdl1.2-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev
-          libfreetype-dev fonts-dejavu-core)
+          libgtest-dev libbenchmark-dev libstb-dev
+          libfreetype-dev fonts-dejavu-core fonts-bebas-neue)
 
 missing=()
 for p in "${packages[@]}"; do
