@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "LevelRules.h"
@@ -131,4 +132,66 @@ TEST_F(DataPreview, Levels) {
         EXPECT_TRUE(Save(view, "level-" + IntToStr(level + 1)));
     }
     Images->Clear();
+}
+
+TEST_F(DataPreview, Screens) {
+    // The title screen: logo, the full menu as the menu component lays it
+    // out (rows of 48 from y 144, text centred in the row), the maker's logo.
+    TImage title(640, 480);
+    title.Draw(0, 10, *TImage::LoadImage("logobig.tga"));
+    title.Draw(160, 420, *TImage::LoadImage("qvlogol.tga"));
+    LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
+    const char* rows[] = {"Continue", "New game", "Instructions", "Quit"};
+    for (int i = 0; i < 4; ++i) {
+        TFont* font = Fonts[i == 0 ? 0 : 2].get();
+        font->DrawTextTo(title, rows[i], 320, 144 + 48 * i + (48 - Fonts[2]->LineHeight) / 2, 1);
+    }
+    EXPECT_TRUE(Save(title, "screen-title"));
+
+    // A level screen: the view on level 1 around the player, the panel with
+    // its logo, frame lines, labels, numbers and icon rows.
+    TIniFile ini("Quillmoor.ini");
+    Images->Clear();
+    Images->Load(ini, "GFXList");
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    TXMapPack pack;
+    pack.Load(std::string("Quillmoor.mpk"));
+    auto map = pack.GetMap(0);
+    ASSERT_NE(map, nullptr);
+    TImage screen(640, 480);
+    int px = 0, py = 0;
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 26; ++x)
+            if (map->GetTile(x, y) == 'S') px = x * 32, py = y * 32;
+    int vx = std::clamp(px - 224, 0, 352), vy = std::clamp(py - 224, 0, 352);
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 26; ++x) {
+            int sx = x * 32 - vx, sy = y * 32 - vy;
+            if (sx < 0 || sy < 0 || sx > 448 || sy > 448) continue;
+            TImage* image = Images->FindImage(std::string(1, static_cast<char>(map->GetTile(x, y))));
+            if (image) screen.DrawPart(sx, sy, 0, 0, 32, 32, *image);
+        }
+    screen.FillRect(480, 0, 160, 480, 0, 0, 0);
+    screen.Draw(480, 0, *TImage::LoadImage("logosml.tga"));
+    for (int i = 0; i < 4; ++i) {
+        screen.VLine(480 + i, 0, 480, 255 - 64 * i, 255 - 64 * i, 255 - 64 * i);
+        screen.VLine(639 - i, 0, 480, 255 - 64 * i, 255 - 64 * i, 255 - 64 * i);
+    }
+    Fonts[1]->DrawTextTo(screen, "Level", 560, 116, 1);
+    Fonts[1]->DrawTextTo(screen, "Score", 560, 136, 1);
+    Fonts[0]->DrawTextTo(screen, "000042", 560, 160, 1);
+    Fonts[1]->DrawTextTo(screen, "Time", 560, 224, 1);
+    Fonts[0]->DrawTextTo(screen, "001800", 560, 256, 1);
+    const char* icons[] = {"S4", "B", "=", "1", "2"};
+    const char* values[] = {"05", "08", "0500", "01", "00"};
+    for (int i = 0; i < 5; ++i) {
+        int y = 312 + 32 * i;
+        screen.FillRect(492, y + 4, 135, 1, 32, 32, 32);
+        screen.FillRect(492, y + 5, 135, 26, 16, 16, 16);
+        screen.Draw(496, y, *Images->FindImage(icons[i]));
+        Fonts[0]->DrawTextTo(screen, values[i], 623 - Fonts[0]->TextWidth(values[i]), y + 8, 0);
+    }
+    FreeAllFonts();
+    Images->Clear();
+    EXPECT_TRUE(Save(screen, "screen-level"));
 }
