@@ -3,6 +3,8 @@
 // engine's own readers into BMP files in <build>/data-preview/.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <sys/stat.h>
@@ -60,7 +62,7 @@ TEST_F(DataPreview, Pictures) {
 TEST_F(DataPreview, StarMaps) {
     std::vector<std::string> errors;
     TMemoryStream table;
-    table.LoadFromFile(std::string(QM_FIXTURES) + "/../../data/stars.txt");
+    table.LoadFromFile(std::string(QM_DATA_SOURCE_DIR) + "/stars.txt");
     auto stars = ParseStarTable(table.AsString(), errors);
     ASSERT_EQ(stars.size(), 30u);
     auto icons = TImage::LoadImage("stars.tga");

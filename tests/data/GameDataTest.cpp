@@ -2,9 +2,10 @@
 // loads it.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
+
 #include <SDL.h>
 
-#include "BuildFonts.h"
 #include "DataBuilder.h"
 #include "common/TestSupport.h"
 #include "config/QVINIFile.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
-const std::string DataDir = std::string(QM_FIXTURES) + "/../../data";
+const std::string DataDir = std::string(QM_DATA_SOURCE_DIR);
 
 class GameData : public ::testing::Test {
 protected:
@@ -238,6 +239,8 @@ TEST_F(GameData, MapPackLoadsThirtyMaps) {
     EXPECT_EQ(pack.Chain->GetMapIndex(29), 29);
     // The stored maps are the level sources.
     TLevelSources sources = LoadLevelSources(DataDir);
+    ASSERT_EQ(sources.Grids.size(), 30u);
+    ASSERT_EQ(sources.Stars.size(), 30u);
     for (int i = 0; i < 30; ++i) {
         auto map = pack.GetMap(i);
         ASSERT_NE(map, nullptr);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
+
 #include "LevelSources.h"
 #include "maps/XMapUnit.h"
 
-
 namespace {
-const std::string DataDir = std::string(QM_FIXTURES) + "/../../data";
+const std::string DataDir = std::string(QM_DATA_SOURCE_DIR);
 }
 
 // The level checker over the game's own sources: every level and the star

@@ -52,6 +52,12 @@ TEST(LevelRules, EachBrokenRuleIsReported) {
          },
          "\"1\" at (21, 20) is sealed off"},
         {"short row", [](TLevelGrid& g) { g[4].pop_back(); }, "row 4 has 25 cells"},
+        {"start in the corner wall",
+         [](TLevelGrid& g) {
+             g[2][5] = '.';
+             g[0][0] = 'S';
+         },
+         "border cell (0, 0) is not an \"X\" wall"},
         {"too few bombs",
          [](TLevelGrid& g) {
              for (int x = 1; x <= 9; ++x) g[20][x] = '1';

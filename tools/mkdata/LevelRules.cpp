@@ -62,7 +62,9 @@ std::vector<std::string> CheckLevel(const TLevelGrid& grid, const std::string& l
                 if (at(x, y) == 'S') sx = x, sy = y;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                char c = at(sx + dx, sy + dy);
+                int nx = sx + dx, ny = sy + dy;
+                if (nx < 0 || ny < 0 || nx >= LevelSize || ny >= LevelSize) continue;
+                char c = at(nx, ny);
                 if (c == '1' || c == '2' || c == '%')
                     fail(std::string("\"") + c + "\" next to the player start " + Cell(sx, sy));
             }
