@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/TestSupport.h"
 #include "platform/QV_SDL.h"
 
@@ -206,6 +208,19 @@ TEST(Platform, SecondarySurfaceDoubled) {
     for (int y = 3; y <= 6; ++y)
         for (int x = 1; x <= 4; ++x)
             EXPECT_EQ(ScreenImage->GetPixel(x, y), (x >= 2 && x <= 3 && y >= 4 && y <= 5) ? red : 0u) << x << "," << y;
+}
+
+TEST(Platform, FullScreenIsOpenedWindowedFirstThenReopened) {
+    TLogCapture cap;
+    {
+        Screen s(QV_FULLSCREEN);
+        ASSERT_NE(ScreenImage, nullptr);
+        EXPECT_EQ(ScreenImage->Surface->w, 64);
+        EXPECT_NE(ScreenImage->Surface->flags & SDL_FULLSCREEN, 0u);
+    }
+    // The windowed opening is closed before the full-screen one: audio starts once.
+    auto lines = cap.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "(QV_SDL, Init_Audio) BASS: Device initialized."), 1);
 }
 
 TEST(Platform, DoubleBlitPixelSizes) {
