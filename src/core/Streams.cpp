@@ -199,7 +199,12 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
     int whence = origin == TSeekOrigin::Beginning ? SEEK_SET : origin == TSeekOrigin::Current ? SEEK_CUR : SEEK_END;
     off_t pos = ::lseek(Handle, static_cast<off_t>(offset), whence);
-    if (pos < 0) pos = ::lseek(Handle, 0, origin == TSeekOrigin::End ? SEEK_END : SEEK_SET);
+    if (pos < 0) {
+        // A target before the start (from any origin) stops at 0; any other
+        // failure leaves the position where it was.
+        const bool beforeStart = errno == EINVAL;
+        pos = ::lseek(Handle, 0, beforeStart ? SEEK_SET : SEEK_CUR);
+    }
     return pos < 0 ? 0 : static_cast<int64_t>(pos);
 }
 

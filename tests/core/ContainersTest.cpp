@@ -93,6 +93,31 @@ TEST(Streams, MemoryStreamBoundsAndHelpers) {
     EXPECT_THROW(m.ReadBuffer(buf, 1), EStreamError);
 }
 
+TEST(Streams, SeekBeforeTheStartStopsAtZero) {
+    const std::string file = TestDir() + "seek.bin";
+    WriteFileBytes(file, "0123456789");
+    TFileStream f(file, TFileMode::OpenRead);
+    TMemoryStream m(std::string("0123456789"));
+    for (TStream* s : {static_cast<TStream*>(&f), static_cast<TStream*>(&m)}) {
+        const struct {
+            int64_t Offset;
+            TSeekOrigin Origin;
+            int64_t Expected;
+        } cases[] = {
+            {-100, TSeekOrigin::End, 0},
+            {-4, TSeekOrigin::End, 6},
+            {-100, TSeekOrigin::Current, 0},
+            {-1, TSeekOrigin::Beginning, 0},
+            {3, TSeekOrigin::Beginning, 3},
+        };
+        for (const auto& c : cases) {
+            s->SetPosition(5);
+            EXPECT_EQ(s->Seek(c.Offset, c.Origin), c.Expected) << c.Offset;
+            EXPECT_EQ(s->Position(), c.Expected) << c.Offset;
+        }
+    }
+}
+
 TEST(Streams, FileStreamErrorsNameTheFile) {
     try {
         TFileStream f(TestDir() + "missing.bin", TFileMode::OpenRead);
