@@ -42,16 +42,17 @@ void TFont::RebuildPage() {
     Page.reset();
     if (!GreyPage) return;
     GreyPage->SetPosition(0);
-    if (Size == 1) {
+    uint16_t width = 0, height = 0;
+    GreyPage->ReadU16(width);
+    GreyPage->ReadU16(height);
+    const int64_t count = int64_t(width) * height;
+    if (Size == 1 || GreyPage->Remaining() < count) {
+        // CreateTinted also refuses (with a warning) a page whose file holds
+        // fewer grey bytes than its size claims, at any scale.
         Page = TImage::CreateTinted(*GreyPage, ColorR, ColorG, ColorB);
     } else {
-        uint16_t width = 0, height = 0;
-        GreyPage->ReadU16(width);
-        GreyPage->ReadU16(height);
-        const int64_t count = int64_t(width) * height;
         std::vector<uint8_t> grey(static_cast<size_t>(count));
-        // Pixels the page does not hold stay black.
-        if (count > 0) GreyPage->Read(grey.data(), count);
+        if (count > 0) GreyPage->ReadBuffer(grey.data(), count);
         Page = std::make_unique<TImage>(Size * width, Size * height);
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
@@ -59,28 +60,13 @@ void TFont::RebuildPage() {
                 if (v == 0) continue;  // the page is black already
                 Page->FillRect(x * Size, y * Size, Size, Size, Tint(v, ColorR), Tint(v, ColorG), Tint(v, ColorB));
             }
-        GreyPage->SetPosition(0);
     }
+    GreyPage->SetPosition(0);
     if (KeySet) SetColorKey(KeyR, KeyG, KeyB);
 }
 
 void TFont::MakeGreyPage() {
-    SDL_Surface* surface = Page ? Page->Surface : nullptr;
-    const uint16_t width = surface ? static_cast<uint16_t>(surface->w) : 0;
-    const uint16_t height = surface ? static_cast<uint16_t>(surface->h) : 0;
-    GreyPage = NewGreyPage(width, height);
-    if (!surface || width == 0 || height == 0) return;
-    std::vector<uint8_t> row(width);
-    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(Page->GetPixel(x, y), surface->format, &r, &g, &b);
-            row[x] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
-        }
-        GreyPage->WriteBuffer(row.data(), width);
-    }
-    if (locked) SDL_UnlockSurface(surface);
+    GreyPage = GreySnapshot(Page.get());
     GreyPage->SetPosition(0);
 }
 

@@ -362,6 +362,18 @@ TEST_F(FontFileTest, GsdAndBmpFonts) {
     // Grey levels (R*30 + G*59 + B*11) div 100.
     EXPECT_EQ(GreyBytes(bmp), Bytes({4, 0, 1, 0, 76, 150, 28, 255}));
     EXPECT_THROW(TBMPFont("none"), EOpenStreamError);
+
+    // A grey page far larger than its file is refused at every scale, before
+    // anything of its claimed size is allocated.
+    WriteFileBytes("h.gsd", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}));
+    WriteFileBytes("h.bmf", "");
+    TGSDFont huge("h", 255, 255, 255);
+    EXPECT_EQ(huge.Page->Surface, nullptr);
+    TLogCapture cap;
+    huge.SetSize(2);
+    EXPECT_EQ(huge.Page->Surface, nullptr);
+    EXPECT_EQ(cap.Lines(), std::vector<std::string>{
+                               "[ImageUnit, TImage.CreateTinted] Grey picture is truncated! (65535x65535)"});
 }
 
 const char* const FontIni =
