@@ -42,6 +42,25 @@ TEST(LevelRules, EachBrokenRuleIsReported) {
         {"runtime-only character", [](TLevelGrid& g) { g[3][3] = '&'; }, "unknown tile character code 38 at (3, 3)"},
         {"bomb over a hole", [](TLevelGrid& g) { g[9][6] = 'B'; }, "\"B\" at (6, 9) stands over an empty cell"},
         {"rock over a hole", [](TLevelGrid& g) { g[9][6] = '@'; }, "\"@\" at (6, 9) stands over an empty cell"},
+        // Rolling needs a side cell and the cell below it both empty.
+        {"rock on a rock beside a hole",
+         [](TLevelGrid& g) {
+             g[14][12] = '@', g[15][12] = '@';
+             g[14][11] = g[15][11] = ' ';
+         },
+         "\"@\" at (12, 14) rolls off \"@\" at the start"},
+        {"rock on a wall beside a hole",
+         [](TLevelGrid& g) {
+             g[14][12] = '@', g[15][12] = 'X';
+             g[14][13] = g[15][13] = ' ';
+         },
+         "\"@\" at (12, 14) rolls off \"X\" at the start"},
+        {"bomb on a rock beside a hole",
+         [](TLevelGrid& g) {
+             g[14][12] = 'B', g[15][12] = '@';
+             g[14][13] = g[15][13] = ' ';
+         },
+         "\"B\" at (12, 14) rolls off \"@\" at the start"},
         {"enemy beside the start", [](TLevelGrid& g) { g[3][6] = '2'; }, "\"2\" next to the player start"},
         {"burning cell beside the start", [](TLevelGrid& g) { g[2][4] = '%'; }, "\"%\" next to the player start"},
         {"sealed enemy",
@@ -70,6 +89,18 @@ TEST(LevelRules, EachBrokenRuleIsReported) {
         auto errors = CheckLevel(g, "L");
         EXPECT_TRUE(HasError(errors, c.message)) << c.what << ": " << (errors.empty() ? "no error" : errors[0]);
     }
+}
+
+// Objects that cannot roll: a bomb slides off rocks only, and a side whose
+// lower cell is filled holds everything in place.
+TEST(LevelRules, StableStacksPass) {
+    TLevelGrid g = ValidLevel();
+    g[14][12] = 'B', g[15][12] = 'X';  // a bomb on a wall
+    g[14][13] = g[15][13] = ' ';
+    g[18][12] = '@', g[19][12] = '@';  // a rock on a rock, the side cell empty but not the one below it
+    g[18][11] = ' ';
+    g[20][3] = 'B', g[21][3] = '.';
+    EXPECT_TRUE(CheckLevel(g, "L").empty()) << CheckLevel(g, "L")[0];
 }
 
 TEST(LevelRules, EnemyBehindBreakableWallIsReachable) {
@@ -142,6 +173,9 @@ TEST(StarRules, EachBrokenRuleIsReported) {
         {[](auto& s) { s[8].X = s[7].X - 10, s[8].Y = s[7].Y + 21; }, "stars 7 and 8 are closer than 24 pixels"},
         {[](auto& s) { s[16].X = 70, s[16].Y = 250; }, "star 16 (STARQ) is closer than 24 pixels to the link entry of the galaxy map"},
         {[](auto& s) { s[17].X = 1250, s[17].Y = 280; }, "link entry of the solar map"},
+        // The link entries continue the journey at its ends.
+        {[](auto& s) { s[16].X = 40; }, "star 16 (STARQ) is not right of the link entry of the galaxy map"},
+        {[](auto& s) { s[17].X = 1270, s[17].Y = 100; }, "star 17 (STARR) is not left of the link entry of the solar map"},
         {[](auto& s) { s[10].Y = 315; }, "star 10 (STARK): position outside the map"},
         {[](auto& s) { s.pop_back(); }, "29 stars, 30 needed"},
         {[](auto& s) { s[9].Level = 10; }, "star 9 (STARJ): level number 10"},

@@ -55,6 +55,19 @@ std::vector<std::string> CheckLevel(const TLevelGrid& grid, const std::string& l
             if ((at(x, y) == 'B' || at(x, y) == '@') && at(x, y + 1) == ' ')
                 fail(std::string("\"") + at(x, y) + "\" at " + Cell(x, y) + " stands over an empty cell");
 
+    // Nor may anything start rolling: a rock on a rock or an "X" wall, or a
+    // bomb on a rock, slides toward a side whose cell and the cell below it
+    // are empty (and a bomb that rolled explodes where it stops).
+    for (int y = 0; y + 1 < LevelSize; ++y)
+        for (int x = 0; x < LevelSize; ++x) {
+            char c = at(x, y), below = at(x, y + 1);
+            bool onRoller = (c == '@' && (below == '@' || below == 'X')) || (c == 'B' && below == '@');
+            if (!onRoller) continue;
+            auto freeSide = [&](int sx) { return sx >= 0 && sx < LevelSize && at(sx, y) == ' ' && at(sx, y + 1) == ' '; };
+            if (freeSide(x - 1) || freeSide(x + 1))
+                fail(std::string("\"") + c + "\" at " + Cell(x, y) + " rolls off \"" + below + "\" at the start");
+        }
+
     if (players == 1) {
         int sx = 0, sy = 0;
         for (int y = 0; y < LevelSize; ++y)
@@ -152,6 +165,11 @@ std::vector<std::string> CheckStars(const std::vector<TStarEntry>& stars) {
     }
     auto mapCheck = [&](size_t from, size_t to, int linkX, int linkY, const std::string& map) {
         for (size_t i = from; i < to && i < stars.size(); ++i) {
+            // The link entry continues the journey: it lies left of every
+            // galaxy star and right of every solar star.
+            if (from == 0 ? stars[i].X <= linkX : stars[i].X >= linkX)
+                errors.push_back("star " + std::to_string(i) + " (" + stars[i].Name + ") is not " +
+                                 (from == 0 ? "right" : "left") + " of the link entry of the " + map);
             if (i > from && stars[i].X >= stars[i - 1].X)
                 errors.push_back("star " + std::to_string(i) + " (" + stars[i].Name + ") is not left of the star before it on the " + map);
             auto tooClose = [](int x1, int y1, int x2, int y2) {

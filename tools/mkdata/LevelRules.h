@@ -33,6 +33,7 @@ std::vector<std::string> CheckLevelSet(const std::vector<TLevelGrid>& levels);
 
 // Star-map rules: 30 entries in level order, level 0 is PLEIADES at
 // (1237, 39) with time 1800, names distinct and made of A-Z only, each map's
-// stars from right to left, inside the picture and at least 24 pixels from
-// each other and from the map's link entry.
+// stars from right to left (galaxy stars right of its link entry, solar
+// stars left of its link entry), inside the picture and at least 24 pixels
+// from each other and from the map's link entry.
 std::vector<std::string> CheckStars(const std::vector<TStarEntry>& stars);
