@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <set>
+
 #include "DataBuilder.h"
 #include "common/TestSupport.h"
 #include "config/QVINIFile.h"
@@ -154,6 +156,49 @@ TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
     EXPECT_EQ(star->FrameCount, 1);
 }
 
+// The files as stored: image type, the image ID (the animation info or the
+// glyph mask), and the stored size, so a strip kept vertical in the file is
+// told apart from one stored side by side.
+TEST_F(GameData, PictureFilesHaveTheirShapes) {
+    struct Expect {
+        const char* name;
+        int type, width, height;
+        std::string id;  // leading bytes of the image ID
+        int idLength;
+    };
+    const std::string V = std::string(3, '\0');
+    const Expect table[] = {
+        {"tiles.tga", 1, 32, 256, std::string("\x08\x00\x00", 3) + V + "\x80", 16},
+        {"circle.tga", 1, 32, 256, std::string("\x08\x50\x03", 3) + V + "\x80", 16},
+        {"enemy3.tga", 1, 256, 32, std::string("\x08\x70\x05", 3) + V + std::string(1, '\0'), 16},
+        {"player.tga", 1, 128, 32, "\x04\x40", 2},
+        {"enemy1.tga", 1, 128, 32, "\x04\x40", 2},
+        {"enemy2.tga", 1, 128, 32, "\x04\x40", 2},
+        {"explosion.tga", 1, 64, 16, "\x04\x40", 2},
+        {"stars.tga", 1, 48, 16, "\x03\x40", 2},
+        {"path.tga", 1, 7, 7, "\x01\x40", 2},
+        {"font.tga", 3, -1, 20, "", 32},
+        {"font2.tga", 3, -1, 19, "", 32},
+        {"logobig.tga", 2, 640, 100, "", 0},
+        {"logosml.tga", 2, 160, 108, "", 0},
+        {"qvlogol.tga", 2, 320, 48, "", 0},
+    };
+    for (const Expect& e : table) {
+        auto file = VolumeManager->Open(e.name);
+        ASSERT_NE(file, nullptr) << e.name;
+        std::string tga = file->AsString();
+        ASSERT_GE(tga.size(), 18u + e.idLength) << e.name;
+        auto u16 = [&](size_t at) { return static_cast<uint8_t>(tga[at]) | static_cast<uint8_t>(tga[at + 1]) << 8; };
+        EXPECT_EQ(static_cast<uint8_t>(tga[0]), e.idLength) << e.name;
+        EXPECT_EQ(static_cast<uint8_t>(tga[2]), e.type) << e.name;
+        if (e.width >= 0) {
+            EXPECT_EQ(u16(12), e.width) << e.name;
+        }
+        EXPECT_EQ(u16(14), e.height) << e.name;
+        EXPECT_EQ(tga.substr(18, e.id.size()), e.id) << e.name;
+    }
+}
+
 TEST_F(GameData, LogosFitTheirPlacesOnScreen) {
     auto big = TImage::LoadImage("logobig.tga");
     auto small = TImage::LoadImage("logosml.tga");
@@ -214,6 +259,68 @@ TEST_F(GameData, StarMapProgramsDrawTheSky) {
     uint8_t last = 0;
     galaxy->ReadU8(last);
     EXPECT_EQ(last, 255);
+}
+
+namespace {
+
+// Walks an ISB program by the operand sizes of the opcodes the star maps
+// use; returns the opcodes in order, or fails on an unknown opcode, on an
+// operand that runs past the end and on bytes after the end byte 255.
+std::vector<int> ProgramOpcodes(const std::string& isb) {
+    std::vector<int> ops;
+    const auto* b = reinterpret_cast<const uint8_t*>(isb.data());
+    size_t p = 8, n = isb.size();
+    auto w = [&](size_t at) { return at + 1 < n ? static_cast<size_t>(b[at] | b[at + 1] << 8) : 0; };
+    while (p < n) {
+        int op = b[p++];
+        ops.push_back(op);
+        size_t size = 0;
+        switch (op) {
+            case 0: size = p + 1 < n ? 2 + 3 * b[p + 1] : 2; break;
+            case 1: size = p + 1 < n ? 2 + 4 * b[p + 1] : 2; break;
+            case 3: size = 5 + w(p + 1) * w(p + 3); break;
+            case 5: case 10: case 16: size = 1; break;
+            case 6: size = 2 + 4 * w(p); break;
+            case 7: size = 0; break;
+            case 12: case 13: size = 7; break;
+            case 14: size = 9 + w(p + 4) * w(p + 6); break;
+            case 15: size = 3 + 2 * w(p + 1); break;
+            case 22: size = 5 + 4 * w(p + 1) * w(p + 3); break;
+            case 255:
+                EXPECT_EQ(p, n) << "bytes after the end byte";
+                return ops;
+            default: ADD_FAILURE() << "unexpected opcode " << op << " at " << p - 1; return ops;
+        }
+        if (p + size > n) {
+            ADD_FAILURE() << "opcode " << op << " at " << p - 1 << " runs past the end";
+            return ops;
+        }
+        p += size;
+    }
+    ADD_FAILURE() << "no end byte";
+    return ops;
+}
+
+}  // namespace
+
+// The galaxy program is made of the opcodes the star map's sky is known for,
+// from its 169-colour palette and the fill with entry 0 to the end byte; the
+// solar program is as well formed.
+TEST_F(GameData, StarMapProgramsUseTheirOpcodeMix) {
+    std::string galaxy = VolumeManager->Open("starmap.isb")->AsString();
+    ASSERT_GT(galaxy.size(), 11u);
+    EXPECT_EQ(galaxy.substr(0, 8), std::string("ISB0\x00\x05\x40\x01", 8));
+    EXPECT_EQ(galaxy.substr(8, 3), std::string("\x00\x00\xA9", 3));  // entries 0-168 from RGB
+    std::vector<int> ops = ProgramOpcodes(galaxy);
+    ASSERT_GE(ops.size(), 2u);
+    EXPECT_EQ(ops[1], 10);
+    EXPECT_EQ(static_cast<uint8_t>(galaxy[8 + 3 + 169 * 3 + 1]), 0);  // filled with entry 0
+    EXPECT_EQ(std::set<int>(ops.begin(), ops.end()), (std::set<int>{0, 1, 3, 6, 7, 10, 12, 13, 14, 15, 16, 255}));
+
+    std::string solar = VolumeManager->Open("solmap.isb")->AsString();
+    EXPECT_EQ(solar.substr(0, 8), std::string("ISB0\x00\x05\x40\x01", 8));
+    ops = ProgramOpcodes(solar);
+    EXPECT_EQ(ops.back(), 255);
 }
 
 TEST_F(GameData, MapPackLoadsThirtyMaps) {
