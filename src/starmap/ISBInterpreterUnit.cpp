@@ -192,26 +192,49 @@ void TISBInterpreter::DrawOnTarget(int64_t X, int64_t Y, const TImage& Source) {
 // Draws Stamp centred on every step of the line from P1 towards P2. A line
 // toward growing coordinates includes P1 and stops before P2; one toward
 // shrinking coordinates leaves out P1 and reaches P2; equal points draw
-// nothing.
+// nothing. Only the steps whose stamp can reach the picture along the main
+// axis are walked, so a line far outside it costs nothing.
 void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
-    const int64_t hw = Stamp.Surface->w / 2, hh = Stamp.Surface->h / 2;
+    const int64_t sw = Stamp.Surface->w, sh = Stamp.Surface->h;
+    const int64_t hw = sw / 2, hh = sh / 2;
     const int64_t x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y;
     const int64_t dx = x2 - x1, dy = y2 - y1;
+    // Steps i in [lo, hi] whose main-axis position p(i) = start + sign * i - half
+    // lies in (-size, limit): the stamp overlaps the picture on that axis.
+    const auto visible = [](int64_t start, int64_t sign, int64_t half, int64_t size, int64_t limit, int64_t& lo,
+                            int64_t& hi) {
+        if (sign > 0) {
+            lo = std::max(lo, half - size - start + 1);
+            hi = std::min(hi, limit + half - start - 1);
+        } else {
+            lo = std::max(lo, start - half - limit + 1);
+            hi = std::min(hi, start - half + size - 1);
+        }
+    };
+    const int64_t tw = Target->Surface->w, th = Target->Surface->h;
     if ((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)) {
         if (x1 < x2) {
             const int64_t d = dx;
-            for (int64_t i = 0; i < d; ++i) DrawOnTarget(x1 + i - hw, y1 + (i * dy) / d - hh, Stamp);
+            int64_t lo = 0, hi = d - 1;
+            visible(x1, 1, hw, sw, tw, lo, hi);
+            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 + i - hw, y1 + (i * dy) / d - hh, Stamp);
         } else {
             const int64_t d = x1 - x2;
-            for (int64_t i = 1; i <= d; ++i) DrawOnTarget(x1 - i - hw, y1 + (i * dy) / d - hh, Stamp);
+            int64_t lo = 1, hi = d;
+            visible(x1, -1, hw, sw, tw, lo, hi);
+            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 - i - hw, y1 + (i * dy) / d - hh, Stamp);
         }
     } else {
         if (y1 < y2) {
             const int64_t d = dy;
-            for (int64_t i = 0; i < d; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 + i - hh, Stamp);
+            int64_t lo = 0, hi = d - 1;
+            visible(y1, 1, hh, sh, th, lo, hi);
+            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 + i - hh, Stamp);
         } else {
             const int64_t d = y1 - y2;
-            for (int64_t i = 1; i <= d; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 - i - hh, Stamp);
+            int64_t lo = 1, hi = d;
+            visible(y1, -1, hh, sh, th, lo, hi);
+            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 - i - hh, Stamp);
         }
     }
 }

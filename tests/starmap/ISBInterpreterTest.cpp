@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -368,6 +369,55 @@ TEST(ISBInterpreterTest, StampingAlongLinesFollowsItsRounding) {
             w.StampLine(0, 1, 0);
         }));
         EXPECT_EQ(Lit(*image), c.Expected);
+    }
+}
+
+TEST(ISBInterpreterTest, LinesReachingFarOutsideDrawTheirPartInside) {
+    // Every step of the line, walked in full: the stamp rectangles that
+    // fall inside the picture are what must be lit.
+    const auto reference = [](TPoint p1, TPoint p2, int sw, int sh, int tw, int th) {
+        TPixelSet out;
+        const int64_t hw = sw / 2, hh = sh / 2, dx = int64_t(p2.X) - p1.X, dy = int64_t(p2.Y) - p1.Y;
+        const auto stamp = [&](int64_t x, int64_t y) {
+            for (int64_t v = y; v < y + sh; ++v)
+                for (int64_t u = x; u < x + sw; ++u)
+                    if (u >= 0 && v >= 0 && u < tw && v < th) out.insert({int(u), int(v)});
+        };
+        if (std::abs(dx) > std::abs(dy)) {
+            const int64_t d = std::abs(dx), s = dx > 0 ? 1 : -1;
+            for (int64_t k = 0; k < d; ++k) {
+                const int64_t i = dx > 0 ? k : k + 1;
+                stamp(p1.X + s * i - hw, p1.Y + (i * dy) / d - hh);
+            }
+        } else {
+            const int64_t d = std::abs(dy), s = dy > 0 ? 1 : -1;
+            for (int64_t k = 0; k < d; ++k) {
+                const int64_t i = dy > 0 ? k : k + 1;
+                stamp(p1.X + (i * dx) / d - hw, p1.Y + s * i - hh);
+            }
+        }
+        return out;
+    };
+    const struct {
+        TPoint From, To;
+    } lines[] = {
+        {{65535, 2}, {0, 2}},   {{0, 3}, {65535, 3}},       {{1, 65535}, {1, 0}},     {{2, 0}, {2, 65535}},
+        {{65535, 40}, {0, 1}},  {{3, 0}, {65535, 9000}},    {{20, 65535}, {0, 0}},    {{60000, 60000}, {0, 0}},
+        {{15, 3}, {17, 3}},     {{17, 4}, {15, 4}},         {{5, 8}, {5, 10}},        {{6, 9}, {6, 7}},
+    };
+    for (const auto& stamp : {std::pair{1, 1}, std::pair{3, 2}, std::pair{4, 5}}) {
+        for (const auto& c : lines) {
+            SCOPED_TRACE(std::to_string(stamp.first) + "x" + std::to_string(stamp.second) + " " +
+                         std::to_string(c.From.X) + "," + std::to_string(c.From.Y) + " -> " + std::to_string(c.To.X) +
+                         "," + std::to_string(c.To.Y));
+            auto image = RunIsb(Isb(16, 8, [&](TISBWriter& w) {
+                w.SubImageRaw(0, uint16_t(stamp.first), uint16_t(stamp.second),
+                              std::vector<uint32_t>(size_t(stamp.first * stamp.second), 0xFFFFFFFF));
+                w.SetPoints({c.From, c.To});
+                w.StampLine(0, 1, 0);
+            }));
+            EXPECT_EQ(Lit(*image), reference(c.From, c.To, stamp.first, stamp.second, 16, 8));
+        }
     }
 }
 
