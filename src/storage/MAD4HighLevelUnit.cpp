@@ -9,11 +9,6 @@ std::unique_ptr<TMAD4HighLevel> VolumeManager;
 namespace {
 void InitUnit() { VolumeManager = std::make_unique<TMAD4HighLevel>(); }
 void DoneUnit() { VolumeManager.reset(); }
-
-std::string PadLeft(int32_t value, size_t width) {
-    std::string s = IntToStr(value);
-    return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
-}
 }  // namespace
 
 const TUnitInfo MAD4HighLevelUnitInfo = {"MAD4HighLevelUnit", "1.05", InitUnit, DoneUnit};
@@ -97,7 +92,7 @@ void TMAD4HighLevel::ListVolumes() const {
     Logger->WriteLine("----== MAD4 High Level - Volume listing ==----");
     Logger->WriteLine("Number of volumes mounted: " + IntToStr(static_cast<int64_t>(Volumes.size())));
     for (size_t i = 0; i < Volumes.size(); ++i)
-        Logger->WriteLine(PadLeft(static_cast<int32_t>(i + 1), 3) + ". (" + PadLeft(Volumes[i].Priority, 3) + ") " +
-                          Volumes[i].Name);
+        Logger->WriteLine(IntToStrPadded(static_cast<int32_t>(i + 1), 3, ' ') + ". (" +
+                          IntToStrPadded(Volumes[i].Priority, 3, ' ') + ") " + Volumes[i].Name);
     Logger->WriteLine("- -- --- --- Volume listing ends. --- --- -- -");
 }
