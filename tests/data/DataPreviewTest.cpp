@@ -105,7 +105,7 @@ TEST_F(DataPreview, Fonts) {
     Fonts[0]->DrawTextTo(page, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz", 4, 76, 0);
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
     for (int slot = 0; slot < 3; ++slot) ASSERT_NE(Fonts[slot], nullptr);
-    Fonts[0]->DrawTextTo(page, "Select your next target   000042   0500", 320, 108, 1);
+    Fonts[0]->DrawTextTo(page, "Select your next target   000042   0500   0-12", 320, 108, 1);
     Fonts[1]->DrawTextTo(page, "Level  Score  Time", 320, 132, 1);
     Fonts[2]->DrawTextTo(page, "ACHERNAR    <<<    FOMALHAUT    <<<    WARP", 320, 160, 1);
     FreeAllFonts();

@@ -226,6 +226,8 @@ TEST_F(GameData, FontSetsLoadAndMeasureText) {
     // Every character of the font has a glyph; others only advance.
     for (char c : FontCharacters) EXPECT_GT(Fonts[0]->Glyphs[static_cast<unsigned char>(c)].W, 0) << c;
     EXPECT_EQ(Fonts[0]->Glyphs['#'].W, 0);
+    // The panel's numbers: digits and the minus sign of a negative energy.
+    for (char c : std::string("-0123456789")) EXPECT_GT(Fonts[0]->Glyphs[static_cast<unsigned char>(c)].W, 0) << c;
     // A comma sits low in the line box, an apostrophe high.
     EXPECT_GT(Fonts[0]->Glyphs[','].Y, Fonts[0]->Glyphs['A'].Y);
     EXPECT_LT(Fonts[0]->Glyphs['\''].Y + Fonts[0]->Glyphs['\''].H, Fonts[0]->Glyphs['A'].Y + Fonts[0]->Glyphs['A'].H);

@@ -16,7 +16,9 @@
 #include "storage/MAD4MidLevelUnit.h"
 #include "storage/RiffWriterUnit.h"
 
-const std::string FontCharacters = "!&'(),.0123456789:?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// The minus sign is there for the panel, which shows the energy as a
+// negative number once the player has spent more than he collected.
+const std::string FontCharacters = "!&'(),-.0123456789:?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const std::string Font2Characters = "'<>ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 namespace {

@@ -20,7 +20,7 @@ struct TBuildOptions {
 };
 
 // The characters of the two bitmap fonts.
-extern const std::string FontCharacters;   // font.tga: ! & ' ( ) , . 0-9 : ? @ A-Z a-z
+extern const std::string FontCharacters;   // font.tga: ! & ' ( ) , - . 0-9 : ? @ A-Z a-z
 extern const std::string Font2Characters;  // font2.tga: ' < > A-Z
 
 // Every file of the archive, in archive order: the INI text, the map pack,
