@@ -243,7 +243,7 @@ std::string TXMap::CheckForm(char mode) const {
         return "a map of " + IntToStr(Width) + " x " + IntToStr(Height) + " cells is larger than 255 x 255.";
     for (int32_t y = 0; y < Height; ++y)
         for (int32_t x = 0; x < Width; ++x) {
-            int32_t t = GetTile(x, y);
+            int32_t t = GetTile(x + OriginX, y + OriginY);
             if (t < 0 || t > maxTile || (mode == 'T' && t == 10))
                 return "tile ID " + IntToStr(t) + " at (" + IntToStr(x) + ", " + IntToStr(y) + ") cannot be stored.";
         }
@@ -316,7 +316,10 @@ void TXMap::SaveBinary(TStream& stream, bool wide) const {
     put8(Width);
     put8(Height);
     for (int32_t y = 0; y < Height; ++y)
-        for (int32_t x = 0; x < Width; ++x) wide ? put16(GetTile(x, y)) : put8(GetTile(x, y));
+        for (int32_t x = 0; x < Width; ++x) {
+            const int32_t t = GetTile(x + OriginX, y + OriginY);
+            wide ? put16(t) : put8(t);
+        }
     putText(Author);
     putText(MapName);
     putText(Game);
@@ -359,7 +362,7 @@ void TXMap::SaveText(TStream& stream, bool hex) const {
     for (int32_t y = 0; y < Height; ++y) {
         std::string row = hex ? "MP " : "MP";
         for (int32_t x = 0; x < Width; ++x) {
-            int32_t t = GetTile(x, y);
+            int32_t t = GetTile(x + OriginX, y + OriginY);
             if (hex) row += IntToHex(static_cast<uint32_t>(t), 4) + " ";
             else row += static_cast<char>(t & 0xFF);
         }

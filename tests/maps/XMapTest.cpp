@@ -88,6 +88,22 @@ TEST(XMap, SaveThenLoadRoundTripsInEveryForm) {
     }
 }
 
+TEST(XMap, SavingWritesTheCellsWhateverTheOrigin) {
+    for (char mode : {'B', 'T', 'W', 'X'}) {
+        TXMap map;
+        MakeSample(map, {1, 2, 3, 4, 5, 6});
+        map.OriginX = 5;
+        map.OriginY = -2;
+        TXMap back;
+        LoadBytes(back, Saved(map, mode));
+        EXPECT_EQ(back.PhysicalTiles, (std::vector<int32_t>{1, 2, 3, 4, 5, 6})) << mode;
+        // The check of what a form can hold looks at the same cells.
+        map.PhysicalTiles[5] = -1;
+        TMemoryStream s;
+        EXPECT_FALSE(map.Save(s, mode)) << mode;
+    }
+}
+
 TEST(XMap, ExactBytesOfEachForm) {
     TXMap map;
     ASSERT_TRUE(map.SetSize(2, 2));
