@@ -8,6 +8,7 @@
 // Maps and packs are read and written with the engine's own classes.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -331,10 +332,15 @@ int Unpack(const TArgs& a) {
         const std::string what = a.Positional[0] + " map " + std::to_string(i);
         std::unique_ptr<TXMap> map = LoadMap(*pack->Entries[i].Data, what);
         std::unique_ptr<TMemoryStream> out = SaveMap(*map, mode, what);
-        // A name met before would overwrite its map: the entry's number is used instead.
+        // A name met before would overwrite its map: the entry's number is
+        // used instead, with "_" added until the name is new.
         std::string base = EntryFileName(pack->Entries[i].Name, i);
-        for (const std::string& u : used)
-            if (u == base) base = EntryFileName("", i);
+        auto taken = [&](const std::string& n) { return std::find(used.begin(), used.end(), n) != used.end(); };
+        if (taken(base)) {
+            std::string number = IntToStrPadded(static_cast<int32_t>(i + 1), 2, '0');
+            while (taken(number + ".map")) number += '_';
+            base = number + ".map";
+        }
         used.push_back(base);
         const std::string file = dir + base;
         WriteFile(file, *out);

@@ -43,6 +43,13 @@ cmp -s "$WORK/r.map" "$WORK/level7.map" || fail "convert round trip changed the 
 [ "$(ls "$WORK/out" | wc -l)" = 30 ] || fail "unpack count"
 cmp -s "$WORK/out/30.map" "$WORK/level30.map" || fail "unpacked map 30 differs"
 
+# Repeated names, also against an entry's number, never overwrite a map.
+"$XMAP" pack "$WORK/dup.mpk" "$WORK/level1.map" "$WORK/level2.map" "$WORK/level3.map" "$WORK/level4.map" \
+  --names 03,x,x,03 > /dev/null || fail "pack with repeated names"
+"$XMAP" unpack "$WORK/dup.mpk" "$WORK/dup" > /dev/null || fail "unpack repeated names"
+[ "$(ls "$WORK/dup" | wc -l)" = 4 ] || fail "repeated names: $(ls "$WORK/dup")"
+cmp -s "$WORK/dup/03.map" "$WORK/level1.map" || fail "the first 03 was overwritten"
+
 # Errors: message on standard error, non-zero exit code.
 expect_error() {
   local code=$1; shift
