@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 #include "config/QVINIFile.h"
 #include "core/Exceptions.h"
+#include "storage/QVStream.h"
 
 namespace {
 
@@ -335,4 +336,9 @@ TEST(IniFile, OpensByNameThroughTheStreamOpener) {
     } catch (const EOpenStreamError& e) {
         EXPECT_EQ(e.Message(), "OpenStream failed: " + TestDir() + "missing.ini");
     }
+    // Without the stream opener (a tool that did not start it) the same
+    // exception comes, not a crash.
+    std::unique_ptr<TQVStreamOpener> opener = std::move(StreamOpener);
+    EXPECT_THROW(TIniFile{name}, EOpenStreamError);
+    StreamOpener = std::move(opener);
 }
