@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "common/TestSupport.h"
 #include "platform/QV_SDL.h"
@@ -221,6 +223,49 @@ TEST(Platform, FullScreenIsOpenedWindowedFirstThenReopened) {
     // The windowed opening is closed before the full-screen one: audio starts once.
     auto lines = cap.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "(QV_SDL, Init_Audio) BASS: Device initialized."), 1);
+}
+
+TEST(Platform, DrawingCutsRectanglesToTheSurface) {
+    // 32-bit coordinates and sizes never wrap into the window, and an empty
+    // or inverted rectangle draws nothing.
+    Screen screen;
+    TImage stamp(3, 1);
+    stamp.FillRect(0, 0, 3, 1, 255, 255, 255);
+    using TSet = std::set<std::pair<int, int>>;
+    const auto row = [](int y, int x0, int x1) {
+        TSet out;
+        for (int x = x0; x <= x1; ++x) out.insert({x, y});
+        return out;
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Draw;
+        TSet Lit;
+    } cases[] = {
+        {"box", [] { FillBox(2, 2, 3, 3, 255, 0, 0); }, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}},
+        {"inverted box", [] { FillBox(10, 2, 5, 4, 255, 0, 0); }, {}},
+        {"inverted colour box", [] { FillBoxColor(10, 2, 5, 4, 0xFFFFFF); }, {}},
+        {"upward vline", [] { VLine(3, 5, 2, 255, 0, 0); }, {}},
+        {"negative hline", [] { HLine(1, 1, -3, 255, 0, 0); }, {}},
+        {"x past 16 bits", [] { FillRect(65536 + 5, 0, 2, 1, 255, 0, 0); }, {}},
+        {"width past 16 bits", [] { FillRect(0, 0, 65536 + 2, 1, 255, 0, 0); }, row(0, 0, 63)},
+        {"far left", [] { FillRect(-70000, 3, 70002, 1, 255, 0, 0); }, row(3, 0, 1)},
+        {"image rect", [&] { DrawImageRect(4, 4, 1, 0, 2, 0, &stamp); }, row(4, 4, 5)},
+        {"inverted image rect", [&] { DrawImageRect(4, 4, 2, 0, 0, 0, &stamp); }, {}},
+        {"source x past 16 bits", [&] { DrawImagePart(0, 0, 65536, 0, 3, 1, &stamp); }, {}},
+        {"source cut on the left", [&] { DrawImagePart(5, 5, -2, 0, 4, 1, &stamp); }, row(5, 7, 8)},
+        {"source far left", [&] { DrawImagePart(0, 5, -100000, 0, 100002, 1, &stamp); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearScreen(0, 0, 0);
+        c.Draw();
+        TSet lit;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (ScreenImage->GetPixel(x, y) != 0) lit.insert({x, y});
+        EXPECT_EQ(lit, c.Lit);
+    }
 }
 
 TEST(Platform, DoubleBlitPixelSizes) {
