@@ -39,7 +39,12 @@ printf '5 press ESCAPE\n' > "$dir/bad.txt"
 # program with exit code 2; the units still shut down.
 "$drive" -mainlog "$dir/quit.log" &
 pid=$!
-sleep 1
+# SDL turns SIGTERM into the quit event only once it has started: wait for
+# the platform layer's audio line (at most 30 s on a busy machine).
+for _ in $(seq 300); do
+  grep -q 'BASS: Device initialized\.' "$dir/quit.log" 2>/dev/null && break
+  sleep 0.1
+done
 kill -TERM $pid
 wait $pid
 rc=$?
