@@ -1,5 +1,7 @@
 #include "maps/TileMapUnit.h"
 
+#include <unordered_map>
+
 #include "core/Logger.h"
 #include "core/SysUtils.h"
 
@@ -95,15 +97,16 @@ int32_t TTileMap::GetTile(int32_t x, int32_t y) const {
 }
 
 void TTileMap::ApplyLogicalWraps() {
+    // The first wrap of a physical ID decides. One lookup per cell keeps a
+    // map file with many wraps and many cells from taking cells x wraps steps.
+    std::unordered_map<int32_t, int32_t> first;
+    first.reserve(LogicalWraps.size());
+    for (const TLogicalWrap& w : LogicalWraps) first.emplace(w.PhysicalID, w.LogicalID);  // keeps an earlier entry
     LogicalTiles.resize(PhysicalTiles.size());
     for (size_t i = 0; i < PhysicalTiles.size(); ++i) {
-        int32_t v = PhysicalTiles[i];
-        LogicalTiles[i] = v;
-        for (const TLogicalWrap& w : LogicalWraps)
-            if (w.PhysicalID == v) {
-                LogicalTiles[i] = w.LogicalID;
-                break;
-            }
+        const int32_t v = PhysicalTiles[i];
+        const auto it = first.find(v);
+        LogicalTiles[i] = it == first.end() ? v : it->second;
     }
 }
 

@@ -88,6 +88,35 @@ TEST(XMap, SaveThenLoadRoundTripsInEveryForm) {
     }
 }
 
+// The largest MAPW map with the most wraps it can hold: every cell finds
+// its wrap (the first one of an ID decides) in one pass, not cells x wraps.
+TEST(XMap, LargestWideMapWithMostWraps) {
+    std::string bytes = std::string("MAPW\xff\xff", 6);
+    auto u16 = [&](uint32_t v) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>(v >> 8);
+    };
+    for (uint32_t i = 0; i < 255 * 255; ++i) u16(i);
+    bytes += std::string(3, '\0');
+    u16(65535);
+    u16(5);
+    u16(12345);  // first wrap of 5
+    for (uint32_t k = 0; k < 65534; ++k) {
+        u16(65534 - k);  // physical 65534 down to 1 ...
+        u16(k);          // ... becomes 65534 - physical
+    }
+    bytes += '\0';
+    TXMap map;
+    LoadBytes(map, bytes);
+    ASSERT_EQ(map.Status, "OK");
+    ASSERT_EQ(map.LogicalWraps.size(), 65535u);
+    ASSERT_EQ(map.LogicalTiles.size(), 65025u);
+    EXPECT_EQ(map.LogicalTiles[0], 0);  // no wrap for 0
+    EXPECT_EQ(map.LogicalTiles[5], 12345);
+    EXPECT_EQ(map.LogicalTiles[1], 65533);
+    EXPECT_EQ(map.LogicalTiles[65024], 65534 - 65024);
+}
+
 TEST(XMap, SavingWritesTheCellsWhateverTheOrigin) {
     for (char mode : {'B', 'T', 'W', 'X'}) {
         TXMap map;
