@@ -1,5 +1,7 @@
 #include "maps/XMapPackUnit.h"
 
+#include <algorithm>
+
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
@@ -86,9 +88,18 @@ void TXMapPack::LoadRiff(TStream& stream, int64_t start) {
         if (Logger) Logger->Error("RIFF MapPack without CHND chunk!", tag);
         return;
     }
-    for (int32_t n = 1;; ++n) {
-        std::unique_ptr<TMemoryStream> chunk = reader.FindChunk("MPCK/MAPD", n);
-        if (!chunk) break;
+    // The map chunks in file order, taken in one walk over the chunk table
+    // (a search per occurrence would take entries x chunks steps).
+    for (const TRiffElement& element : reader.Elements) {
+        if (element.Path != "/MPCK/MAPD") continue;
+        // The payload as far as the stream holds it.
+        auto chunk = std::make_unique<TMemoryStream>();
+        const int64_t available = std::min(element.Size, std::max<int64_t>(source->Size() - element.Start, 0));
+        if (available > 0) {
+            source->SetPosition(element.Start);
+            chunk->CopyFrom(*source, available);
+        }
+        chunk->SetPosition(0);
         auto readShort = [&](std::string& text) {
             uint8_t len = 0;
             chunk->ReadU8(len);

@@ -99,6 +99,24 @@ TEST(XMapPack, RiffPackServesMapsAndChain) {
     }
 }
 
+// Many small map chunks: every one becomes an entry, in order, found in one
+// walk over the chunks rather than one search per entry.
+TEST(XMapPack, RiffPackWithManyMapChunks) {
+    std::string chunks = Chunk("VERS", U32(1));
+    const int32_t count = 50000;
+    for (int32_t i = 0; i < count; ++i) chunks += Chunk("MAPD", std::string(1, char(1)) + char('a' + i % 26));
+    chunks += Chunk("MAPD", "\x05" "ab");  // a name cut short by the end of its chunk
+    TMemoryStream s(Riff(chunks + Chunk("CHND", ChainOf({1}))));
+    TXMapPack p;
+    p.Load(s);
+    ASSERT_EQ(p.Entries.size(), size_t(count) + 1);
+    EXPECT_EQ(p.Entries[0].Name, "a");
+    EXPECT_EQ(p.Entries[count - 1].Name, std::string(1, char('a' + (count - 1) % 26)));
+    EXPECT_EQ(p.Entries[count].Name, "ab");
+    EXPECT_EQ(p.Entries[count].Data->Size(), 0);
+    EXPECT_EQ(p.Chain->GetMapIndex(0), 1);
+}
+
 TEST(XMapPack, RiffPacksThatAreRefused) {
     const std::string maps = Mapd("01", "", BinaryMap('a'));
     struct Case {
