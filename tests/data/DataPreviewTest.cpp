@@ -59,6 +59,30 @@ TEST_F(DataPreview, Pictures) {
     }
 }
 
+namespace {
+
+// The dotted path as the star map draws it: the stamp-line stepping of the
+// picture programs, a dot at every ninth step from step 4, its corner at
+// the step's point less (3, 3).
+void DottedPath(TImage& sky, TImage& dot, int x1, int y1, int x2, int y2) {
+    auto put = [&](int i, int x, int y) {
+        if (i % 9 == 4) sky.Draw(x - 3, y - 3, dot);
+    };
+    if (std::abs(x2 - x1) > std::abs(y2 - y1)) {
+        if (x1 < x2) {
+            for (int i = 0, d = x2 - x1; i < d; ++i) put(i, x1 + i, y1 + i * (y2 - y1) / d);
+        } else {
+            for (int i = 1, d = x1 - x2; i <= d; ++i) put(i, x1 - i, y1 + i * (y2 - y1) / d);
+        }
+    } else if (y1 < y2) {
+        for (int i = 0, d = y2 - y1; i < d; ++i) put(i, x1 + i * (x2 - x1) / d, y1 + i);
+    } else {
+        for (int i = 1, d = y1 - y2; i <= d; ++i) put(i, x1 + i * (x2 - x1) / d, y1 - i);
+    }
+}
+
+}  // namespace
+
 TEST_F(DataPreview, StarMaps) {
     std::vector<std::string> errors;
     TMemoryStream table;
@@ -74,21 +98,21 @@ TEST_F(DataPreview, StarMaps) {
         auto sky = isb.Run();
         ASSERT_NE(sky->Surface, nullptr);
         EXPECT_TRUE(Save(*sky, std::string("sky-") + (map == 0 ? "galaxy" : "solar")));
-        // As the star map shows it with the first four levels of the map
-        // visited: a dotted path, visited, next and other stars, the link.
-        size_t from = map == 0 ? 0 : GalaxyLevels, to = map == 0 ? GalaxyLevels : LevelCount;
-        for (size_t i = from; i + 1 < to && i < from + 4; ++i) {
-            int x1 = stars[i].X, y1 = stars[i].Y, x2 = stars[i + 1].X, y2 = stars[i + 1].Y;
-            int d = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-            for (int s = 0; s < d; ++s)
-                if (s % 9 == 4) sky->Draw(x1 + (x2 - x1) * s / d - 3, y1 + (y2 - y1) * s / d - 3, *dot);
+        // The screen's entries: the galaxy's stars then its link entry, the
+        // solar map's link entry then its stars. Shown with the first four
+        // entries visited: a dotted path, visited, next and other stars.
+        std::vector<std::pair<int, int>> entries;
+        if (map == 1) entries.push_back({SolarLinkX, SolarLinkY});
+        for (size_t i = map == 0 ? 0 : GalaxyLevels; i < (map == 0 ? size_t(GalaxyLevels) : stars.size()); ++i)
+            entries.push_back({stars[i].X, stars[i].Y});
+        if (map == 0) entries.push_back({GalaxyLinkX, GalaxyLinkY});
+        const size_t reached = 4;
+        for (size_t i = 0; i < reached; ++i)
+            DottedPath(*sky, *dot, entries[i].first, entries[i].second, entries[i + 1].first, entries[i + 1].second);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            int frame = i < reached ? 2 : i == reached ? 1 : 0;
+            sky->DrawPart(entries[i].first - 8, entries[i].second - 8, frame * 16, 0, 16, 16, *icons);
         }
-        for (size_t i = from; i < to; ++i) {
-            int frame = i < from + 4 ? 2 : i == from + 4 ? 1 : 0;
-            sky->DrawPart(stars[i].X - 8, stars[i].Y - 8, frame * 16, 0, 16, 16, *icons);
-        }
-        int lx = map == 0 ? GalaxyLinkX : SolarLinkX, ly = map == 0 ? GalaxyLinkY : SolarLinkY;
-        sky->DrawPart(lx - 8, ly - 8, 0, 0, 16, 16, *icons);
         EXPECT_TRUE(Save(*sky, std::string("starmap-") + (map == 0 ? "galaxy" : "solar")));
         ++map;
     }
