@@ -1,5 +1,6 @@
 #include "graphics/ImageUnit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Exceptions.h"
@@ -28,6 +29,19 @@ SDL_Surface* NewSurface(int32_t Width, int32_t Height) {
         throw ESurfaceError(text);
     }
     return surface;
+}
+
+// SDL rectangles hold 16-bit positions and sizes: a 32-bit rectangle is cut
+// to the surface first, so that nothing wraps around. False when nothing of
+// it lies on the surface (also for an empty or inverted rectangle).
+bool ClipToSurface(int64_t& X, int64_t& Y, int64_t& W, int64_t& H, const SDL_Surface* Surface) {
+    if (W <= 0 || H <= 0) return false;
+    const int64_t x1 = std::min<int64_t>(X + W, Surface->w), y1 = std::min<int64_t>(Y + H, Surface->h);
+    X = std::max<int64_t>(X, 0);
+    Y = std::max<int64_t>(Y, 0);
+    W = x1 - X;
+    H = y1 - Y;
+    return W > 0 && H > 0;
 }
 
 SDL_Rect MakeRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
@@ -73,15 +87,24 @@ TImage::~TImage() {
 
 void TImage::Draw(int32_t X, int32_t Y, const TImage& Source) {
     if (!Surface || !Source.Surface) return;
-    SDL_Rect dst = MakeRect(X, Y, 0, 0);
-    SDL_UpperBlit(Source.Surface, nullptr, Surface, &dst);
+    DrawPart(X, Y, 0, 0, Source.Surface->w, Source.Surface->h, Source);
 }
 
 void TImage::DrawPart(int32_t X, int32_t Y, int32_t SrcX, int32_t SrcY, int32_t SrcW, int32_t SrcH,
                       const TImage& Source) {
     if (!Surface || !Source.Surface) return;
-    SDL_Rect src = MakeRect(SrcX, SrcY, SrcW, SrcH);
-    SDL_Rect dst = MakeRect(X, Y, 0, 0);
+    // Cut the source rectangle to the source, moving the destination along.
+    int64_t sx = SrcX, sy = SrcY, w = SrcW, h = SrcH;
+    if (!ClipToSurface(sx, sy, w, h, Source.Surface)) return;
+    int64_t dx = int64_t(X) + (sx - SrcX), dy = int64_t(Y) + (sy - SrcY);
+    // Then cut the destination rectangle to this surface, moving the source along.
+    int64_t cx = dx, cy = dy, cw = w, ch = h;
+    if (!ClipToSurface(cx, cy, cw, ch, Surface)) return;
+    sx += cx - dx;
+    sy += cy - dy;
+    SDL_Rect src = MakeRect(static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(cw),
+                            static_cast<int32_t>(ch));
+    SDL_Rect dst = MakeRect(static_cast<int32_t>(cx), static_cast<int32_t>(cy), 0, 0);
     SDL_UpperBlit(Source.Surface, &src, Surface, &dst);
 }
 
@@ -93,7 +116,9 @@ void TImage::FillRect(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t R, int
 
 void TImage::FillRectRaw(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Color) {
     if (!Surface) return;
-    SDL_Rect r = MakeRect(X, Y, W, H);
+    int64_t x = X, y = Y, w = W, h = H;
+    if (!ClipToSurface(x, y, w, h, Surface)) return;
+    SDL_Rect r = MakeRect(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
     SDL_FillRect(Surface, &r, Color);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/QV_SDL.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/Halt.h"
@@ -345,28 +344,8 @@ void DrawImageRect(int16_t x, int16_t y, int16_t x1, int16_t y1, int16_t x2, int
     DrawImagePart(x, y, x1, y1, x2 - x1 + 1, y2 - y1 + 1, image);
 }
 
-// SDL rectangles hold 16-bit positions and sizes: 32-bit ones are cut to the
-// surface first, so that nothing wraps around, and an empty or inverted
-// rectangle draws nothing.
-static bool ClipToSurface(int64_t& x, int64_t& y, int64_t& w, int64_t& h, const SDL_Surface* surface) {
-    const int64_t x1 = std::min<int64_t>(x + w, surface->w), y1 = std::min<int64_t>(y + h, surface->h);
-    x = std::max<int64_t>(x, 0);
-    y = std::max<int64_t>(y, 0);
-    w = x1 - x;
-    h = y1 - y;
-    return w > 0 && h > 0;
-}
-
 void DrawImagePart(int16_t x, int16_t y, int32_t sx, int32_t sy, int32_t w, int32_t h, TImage* image) {
-    TImage* target = DrawTarget();
-    if (!target || !image || !image->Surface) return;
-    int64_t x0 = sx, y0 = sy, cw = w, ch = h;
-    if (w <= 0 || h <= 0 || !ClipToSurface(x0, y0, cw, ch, image->Surface)) return;
-    // A source rectangle cut on its left or top moves its destination along.
-    const int64_t dx = x + (x0 - sx), dy = y + (y0 - sy);
-    if (!target->Surface || dx >= target->Surface->w || dy >= target->Surface->h) return;
-    target->DrawPart(static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(x0),
-                     static_cast<int32_t>(y0), static_cast<int32_t>(cw), static_cast<int32_t>(ch), *image);
+    if (DrawTarget() && image) DrawTarget()->DrawPart(x, y, sx, sy, w, h, *image);
 }
 
 void DrawImageFile(int16_t x, int16_t y, const std::string& fileName) {
@@ -374,16 +353,8 @@ void DrawImageFile(int16_t x, int16_t y, const std::string& fileName) {
     DrawImage(x, y, image.get());
 }
 
-static void FillOnTarget(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t color) {
-    TImage* target = DrawTarget();
-    if (!target || !target->Surface || w <= 0 || h <= 0 || !ClipToSurface(x, y, w, h, target->Surface)) return;
-    target->FillRectRaw(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
-                        static_cast<int32_t>(h), color);
-}
-
 void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b) {
-    TImage* target = DrawTarget();
-    if (target && target->Surface) FillOnTarget(x, y, w, h, SDL_MapRGB(target->Surface->format, r, g, b));
+    if (DrawTarget()) DrawTarget()->FillRect(x, y, w, h, r, g, b);
 }
 
 void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t r, uint8_t g, uint8_t b) {
@@ -391,7 +362,7 @@ void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t r, uint8_t 
 }
 
 void FillBoxColor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t color) {
-    FillOnTarget(x1, y1, x2 - x1 + 1, y2 - y1 + 1, color);
+    if (DrawTarget()) DrawTarget()->FillRectRaw(x1, y1, x2 - x1 + 1, y2 - y1 + 1, color);
 }
 
 void HLine(int16_t x, int16_t y, int16_t length, uint8_t r, uint8_t g, uint8_t b) { FillRect(x, y, length, 1, r, g, b); }
