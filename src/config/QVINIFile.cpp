@@ -50,9 +50,9 @@ void TIniFile::LoadFromStream(TStream& stream) {
                 name = line.substr(1, line.size() - 2);
                 currentHeaderType = stNormal;
             }
-            Sections->AddObject(name + (currentHeaderType == stList ? "=1" : "=0"),
-                                new TStringList(true));
-            current = FindSection(name);
+            const int32_t index = Sections->AddObject(name + (currentHeaderType == stList ? "=1" : "=0"),
+                                                      new TStringList(true));
+            current = FirstSection.emplace(UpperCase(name), index).first->second;
             continue;
         }
         if (current < 0) continue;  // lines before the first header
@@ -73,14 +73,9 @@ void TIniFile::LoadFromStream(TStream& stream) {
     }
 }
 
-// Entries are name + "=T"; the name is everything before the last two
-// characters, so a name holding "=" is still found whole.
 int32_t TIniFile::FindSection(const std::string& name) const {
-    for (int32_t i = 0; i < Sections->Count(); ++i) {
-        const std::string& entry = Sections->Strings(i);
-        if (entry.size() == name.size() + 2 && SameText(entry.substr(0, name.size()), name)) return i;
-    }
-    return -1;
+    const auto it = FirstSection.find(UpperCase(name));
+    return it == FirstSection.end() ? -1 : it->second;
 }
 
 int32_t TIniFile::TypeAt(int32_t index) const {

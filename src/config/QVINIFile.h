@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/Object.h"
 #include "core/StringList.h"
@@ -33,6 +34,7 @@ public:
     std::string FileName;
     // One entry per section header in file order: name + "=0" (normal) or
     // name + "=1" (list), with the section's lines as its owned object.
+    // Filled by reading; read-only afterwards (lookups go through an index).
     std::unique_ptr<TStringList> Sections;
 
     // The section's non-empty value of the key; otherwise the fallback
@@ -62,6 +64,9 @@ private:
     void LoadFromStream(TStream& stream);
     // Index in Sections of the first section of that name; -1 when none.
     int32_t FindSection(const std::string& name) const;
+    // Upper-cased section name -> index in Sections of its first section,
+    // so that neither reading many headers nor a lookup walks every section.
+    std::unordered_map<std::string, int32_t> FirstSection;
     int32_t TypeAt(int32_t index) const;
     TStringList* LinesAt(int32_t index) const;
     // The section's value of the key ("" when missing), whatever its type.

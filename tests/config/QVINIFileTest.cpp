@@ -305,6 +305,15 @@ TEST(IniFile, HostileText) {
     EXPECT_EQ(big.ReadString("S", "k", ""), longValue);
     EXPECT_EQ(big.ReadListItem("L", 0), longValue + longValue);
 
+    // Many headers: each is registered without walking the ones before it.
+    std::string many;
+    for (int i = 0; i < 50000; ++i) many += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    many += "[s0]\nextra=1\n";
+    TIniFile wide = ReadIni(many);
+    EXPECT_EQ(wide.Sections->Count(), 50001);
+    EXPECT_EQ(wide.ReadString("s49999", "K", ""), "49999");
+    EXPECT_EQ(wide.ReadString("S0", "extra", ""), "1");  // the repeated name continued the first
+
     // A text of CR line ends is one line with no header.
     EXPECT_EQ(ReadIni("[S]\rk=v\r[T]\r").Sections->Count(), 0);
 
