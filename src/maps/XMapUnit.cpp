@@ -130,84 +130,104 @@ void TXMap::LoadText(TStream& stream, bool hex) {
     std::string line;
     ReadLine(stream, line);  // the rest of the signature line
     int32_t row = 0;
+    // A new size empties both layers, but they are made only when a row or
+    // the end of the map needs them: a file repeating "WI"/"HE" lines would
+    // otherwise fill a whole map with zeros once per line.
+    bool layersDue = false;
     auto setSize = [&](int32_t w, int32_t h, const std::string& source) {
         if (!ValidSize(w, h)) {
             Clear();
+            layersDue = false;
             Status = "Map size is out of range!";
             Warn("Map size out of range in " + form + " mode. (" + source + ")", tag);
             return false;
         }
         Width = w;
         Height = h;
-        if (Width != 0 && Height != 0) AllocateLayers(Width, Height);
-        else {
+        layersDue = true;
+        return true;
+    };
+    auto makeLayers = [&]() {
+        if (!layersDue) return;
+        layersDue = false;
+        if (Width != 0 && Height != 0) {
+            AllocateLayers(Width, Height);
+        } else {
             PhysicalTiles.clear();
             LogicalTiles.clear();
         }
-        return true;
     };
-    while (stream.Position() < stream.Size()) {
-        ReadLine(stream, line);
-        const std::string id = line.substr(0, 2);
-        const std::string value = line.size() > 2 ? line.substr(2) : std::string();
-        if (id == "WI") {
-            if (!setSize(StrToInt(value), Height, line)) return;
-        } else if (id == "HE") {
-            if (!setSize(Width, StrToInt(value), line)) return;
-        } else if (id == "AU") {
-            Author = value;
-        } else if (id == "MN") {
-            MapName = value;
-        } else if (id == "GM") {
-            Game = value;
-        } else if (id == "EX") {
-            ExtraLines->Add(value);
-        } else if (id == "LW") {
-            const size_t group = hex ? 10 : 4;
-            size_t at = 0;
-            for (; value.size() - at >= group; at += group) {
-                if (hex)
-                    AddLogicalWrap(StrToInt(value.substr(at, 5)), StrToInt(value.substr(at + 5, 5)));
-                else
-                    AddLogicalWrap(static_cast<uint8_t>(value[at]), StrToInt(value.substr(at + 1, 3)));
-            }
-            if (at < value.size())
-                Warn("Incomplete wrap group in " + form + " mode. (" + value.substr(at) + ")", tag);
-        } else if (id == "MP") {
-            if (Height == 0) {
-                Status = "Map height is not specified in file!";
-                Warn("Map height is not specified!", tag);
-                setSize(Width, 20, line);
-            }
-            if (Width == 0) {
-                Status = "Map width is not specified in file!";
-                Warn("Map width is not specified!", tag);
-                setSize(32, Height, line);
-            }
-            if (row >= Height) {
-                Warn("Too many map lines in " + form + " mode.", tag);
-                continue;
-            }
-            int32_t* cells = PhysicalTiles.data() + static_cast<size_t>(row) * Width;
-            if (hex) {
-                std::string rest = value.empty() ? value : value.substr(1);
-                int32_t x = 0;
+    try {
+        while (stream.Position() < stream.Size()) {
+            ReadLine(stream, line);
+            const std::string id = line.substr(0, 2);
+            const std::string value = line.size() > 2 ? line.substr(2) : std::string();
+            if (id == "WI") {
+                if (!setSize(StrToInt(value), Height, line)) return;
+            } else if (id == "HE") {
+                if (!setSize(Width, StrToInt(value), line)) return;
+            } else if (id == "AU") {
+                Author = value;
+            } else if (id == "MN") {
+                MapName = value;
+            } else if (id == "GM") {
+                Game = value;
+            } else if (id == "EX") {
+                ExtraLines->Add(value);
+            } else if (id == "LW") {
+                const size_t group = hex ? 10 : 4;
                 size_t at = 0;
-                for (; rest.size() >= at + 4 && x < Width; at += 5, ++x) cells[x] = HexToInt(rest.substr(at, 4));
-                for (; x < Width; ++x) cells[x] = 32;
+                for (; value.size() - at >= group; at += group) {
+                    if (hex)
+                        AddLogicalWrap(StrToInt(value.substr(at, 5)), StrToInt(value.substr(at + 5, 5)));
+                    else
+                        AddLogicalWrap(static_cast<uint8_t>(value[at]), StrToInt(value.substr(at + 1, 3)));
+                }
+                if (at < value.size())
+                    Warn("Incomplete wrap group in " + form + " mode. (" + value.substr(at) + ")", tag);
+            } else if (id == "MP") {
+                if (Height == 0) {
+                    Status = "Map height is not specified in file!";
+                    Warn("Map height is not specified!", tag);
+                    setSize(Width, 20, line);
+                }
+                if (Width == 0) {
+                    Status = "Map width is not specified in file!";
+                    Warn("Map width is not specified!", tag);
+                    setSize(32, Height, line);
+                }
+                if (row >= Height) {
+                    Warn("Too many map lines in " + form + " mode.", tag);
+                    continue;
+                }
+                makeLayers();
+                int32_t* cells = PhysicalTiles.data() + static_cast<size_t>(row) * Width;
+                if (hex) {
+                    std::string rest = value.empty() ? value : value.substr(1);
+                    int32_t x = 0;
+                    size_t at = 0;
+                    for (; rest.size() >= at + 4 && x < Width; at += 5, ++x) cells[x] = HexToInt(rest.substr(at, 4));
+                    for (; x < Width; ++x) cells[x] = 32;
+                } else {
+                    for (int32_t x = 0; x < Width; ++x)
+                        cells[x] = static_cast<size_t>(x) < value.size() ? static_cast<uint8_t>(value[x]) : 32;
+                }
+                ++row;
+            } else if (id == "XX") {
+                makeLayers();
+                ApplyLogicalWraps();
+                return;
             } else {
-                for (int32_t x = 0; x < Width; ++x)
-                    cells[x] = static_cast<size_t>(x) < value.size() ? static_cast<uint8_t>(value[x]) : 32;
+                Warn("Unknown identifier in " + form + " mode. (" + id + ")", tag);
             }
-            ++row;
-        } else if (id == "XX") {
-            ApplyLogicalWraps();
-            return;
-        } else {
-            Warn("Unknown identifier in " + form + " mode. (" + id + ")", tag);
         }
+    } catch (...) {
+        // A conversion error leaves the map partly read but with whole layers.
+        makeLayers();
+        throw;
     }
     // The stream ended without an "XX" line: the map ends there.
+    makeLayers();
     ApplyLogicalWraps();
     Warn("Map data ends without an XX line in " + form + " mode.", tag);
 }

@@ -396,6 +396,19 @@ TEST(XMap, SizesOutOfRangeInTextFormsAreRefused) {
         ExpectConsistent(map);
         EXPECT_EQ(Warnings(cap).size(), 1u);
     }
+    // Sizes given again and again: only the last one shapes the map, and the
+    // lines in between cost no map-sized work each.
+    {
+        std::string text = "MAPT\r\nWI3\r\nHE2\r\nMPzz\r\n";
+        for (int i = 0; i < 1000; ++i) text += "WI2000\r\nHE2000\r\n";
+        TXMap map;
+        LoadBytes(map, text + "WI3\r\nHE2\r\nMPab\r\nXX\r\n");
+        EXPECT_EQ(map.Width, 3);
+        EXPECT_EQ(map.Height, 2);
+        // The row counter runs on; the size lines cleared the first row.
+        EXPECT_EQ(map.PhysicalTiles, (std::vector<int32_t>{0, 0, 0, 'a', 'b', 32}));
+        ExpectConsistent(map);
+    }
     // The height lowered after rows were read: rows past it are refused.
     TXMap map;
     LoadBytes(map, "MAPT\r\nWI2\r\nHE3\r\nMPab\r\nMPcd\r\nHE1\r\nMPef\r\nXX\r\n");
