@@ -125,11 +125,16 @@ TEST(MAD4LowLevel, LargeAppendedArchiveIsFoundThroughItsTrailer) {
     ASSERT_EQ(int64_t(archive.size()), length);
     std::string file = Path("big.exe");
     WriteFileBytes(file, std::string(start, 'E') + archive);
+    TLogCapture cap;
     TMAD4LowLevel a;
     a.Mount(file, true);
     EXPECT_EQ(a.ArchiveStart, 417280);
     ASSERT_GE(a.ChunkCount(), 1);
     EXPECT_EQ(a.GetChunk(0)->Start, 417288);
+    // Chunk starts are file positions, not archive offsets.
+    const std::string tag = "<MAD4LowLevelUnit, TMAD4LowLevel.ReadChunkData> ";
+    EXPECT_TRUE(cap.Contains(tag + "Chunk found: RAWD (start: 417288, size: 155236)"));
+    EXPECT_TRUE(cap.Contains(tag + "Chunk found: ENDS (start: 572532, size: 4)"));
 }
 
 TEST(MAD4LowLevel, NotAnArchive) {
@@ -206,6 +211,8 @@ TEST(MAD4LowLevel, AppendReplacesTheTrailingRunAndCutsLeftovers) {
     EXPECT_EQ(DirOf(a), "RAWD:3@8 NULL:7@19 RAWD:2@34 NULL:10@44 ENDS:4@62");
     EXPECT_EQ(AddBytes(a, "RAWD", "12345678901"), 44);
     EXPECT_TRUE(cap.Contains("<" + AddTag + ">   Put at the end (Start=44, Size=11)"));
+    // The file size before the new trailer cuts the leftovers.
+    EXPECT_TRUE(cap.Contains("<" + AddTag + "> Start=44, Size=11, Streamsize=74"));
     a.Unmount();
     EXPECT_EQ(Walk(ReadFileBytes(file)), "RAWD:3@8 NULL:7@19 RAWD:2@34 RAWD:11@44 ENDS:4@63");
 }
