@@ -1,0 +1,66 @@
+#pragma once
+
+// Shared start-up of the fuzz harnesses: the core units with logging off,
+// then the units a harness needs, in the program's start-up order. Each
+// harness calls StartFuzzUnits once from LLVMFuzzerInitialize.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/Lists.h"
+#include "core/Logger.h"
+#include "core/ParametersUnit.h"
+#include "core/QVToolbox.h"
+#include "core/Random.h"
+#include "core/StackUnit.h"
+#include "core/Streams.h"
+#include "core/Units.h"
+#include "storage/QVStream.h"
+
+inline void StartFuzzUnits(const TUnitTable& units) {
+    // Pictures become SDL surfaces; no window is ever opened.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SetCommandLine("fuzz", {"-nolog"});
+    StartUnits({&ParametersUnitInfo, &LoggerInfo, &QVToolboxInfo, &StackUnitInfo, &ListsInfo});
+    StartUnits(units);
+    RandSeed(1);
+}
+
+// The fuzzer's bytes as an in-memory stream at position 0.
+inline std::unique_ptr<TMemoryStream> FuzzStream(const uint8_t* data, size_t size) {
+    return std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
+}
+
+// A private file for readers that only take a file name; one per process
+// (libFuzzer runs inputs one after the other in one process).
+inline const std::string& FuzzFileName(const char* suffix) {
+    static const std::string name =
+        "/tmp/qm_fuzz_" + std::to_string(static_cast<long>(getpid())) + std::string(suffix);
+    return name;
+}
+
+inline void WriteFuzzFile(const std::string& name, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+// Puts the bytes into the stream opener's cache under the name, so that
+// readers which take a resource name find them there first.
+inline void CacheResource(const std::string& name, const uint8_t* data, size_t size) {
+    const std::string resolved = StreamOpener->ResolvePath(name);
+    const int32_t index = StreamOpener->Cache->IndexOf(resolved);
+    if (index >= 0) StreamOpener->Cache->Delete(index);
+    auto* item = new TQVCacheItem;
+    item->Name = resolved;
+    item->Data = std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
+    StreamOpener->Cache->AddObject(resolved, item);
+}

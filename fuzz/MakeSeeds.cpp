@@ -1,0 +1,253 @@
+// Writes small valid inputs for every fuzz harness with the engine's own
+// writers, one directory per harness: fuzz_seeds <directory>.
+#include <sys/stat.h>
+
+#include "FuzzSupport.h"
+#include "compression/CodingUnit.h"
+#include "compression/CompressorUnit.h"
+#include "compression/HuffmanUnit.h"
+#include "compression/MyZStreamUnit.h"
+#include "compression/RLEUnit.h"
+#include "graphics/RawPictureUnit.h"
+#include "graphics/TGAWriterUnit.h"
+#include "maps/TileMapUnit.h"
+#include "maps/XMapUnit.h"
+#include "starmap/ISBWriterUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+#include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+#include "storage/RiffWriterUnit.h"
+
+namespace {
+std::string Root;
+using Bytes = std::vector<uint8_t>;
+
+void Save(const std::string& harness, const std::string& name, const Bytes& bytes) {
+    const std::string dir = Root + "/" + harness;
+    mkdir(dir.c_str(), 0755);
+    WriteFuzzFile(dir + "/" + name, bytes.data(), bytes.size());
+}
+void Save(const std::string& harness, const std::string& name, const std::string& text) {
+    Save(harness, name, Bytes(text.begin(), text.end()));
+}
+Bytes Prefixed(uint8_t first, const Bytes& rest) {
+    Bytes bytes{first};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+Bytes ReadAll(const std::string& name) {
+    TFileStream file(name, TFileMode::OpenRead);
+    Bytes bytes(static_cast<size_t>(file.Size()));
+    if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return bytes;
+}
+
+const std::string Text = "Quillmoor Quillmoor Quillmoor 0123456789 aaaaaaaaaaaaaaaabbbbbbbbcc";
+
+void CompressorSeeds() {
+    for (int method : {0, 1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 16, 17, 19, 32, 33, 35, 64, 65, 72, 80, 96, 99, 100}) {
+        TMemoryStream source(Text);
+        auto packed = Compressor->Compress(source, 0, method);
+        Save("fuzz_compressor", "method" + std::to_string(method), packed->Bytes());
+    }
+}
+
+void Mad4Seeds() {
+    const std::string name = FuzzFileName(".seed");
+    for (int variant = 0; variant < 3; ++variant) {
+        std::remove(name.c_str());
+        {
+            TMAD4MidLevel archive;
+            archive.Mount(name, false);
+            TMemoryStream a(Text), b("[Main]\r\nKey=1\r\n");
+            archive.Add("Quillmoor.ini", b, variant == 0 ? 0 : 1);
+            archive.Add("a.txt", a, variant == 2 ? 4 : 1);
+            if (variant == 1) archive.Delete("Quillmoor.ini", false);
+            archive.Unmount();
+        }
+        Bytes bytes = ReadAll(name);
+        if (variant == 2) bytes.insert(bytes.begin(), {'E', 'L', 'F', 0, 1, 2, 3});  // appended archive
+        Save("fuzz_mad4", "archive" + std::to_string(variant), bytes);
+    }
+    std::remove(name.c_str());
+}
+
+Bytes RiffPack(bool withMaps) {
+    TMemoryStream out;
+    TRiffWriter riff(out);
+    riff.BeginForm("MPCK");
+    const int32_t one = 1;
+    riff.WriteChunk("VERS", &one, 4);
+    const uint8_t chain[] = {'M', 0, 0, 0, 0, 'M', 1, 0, 0, 0, 'G', 0, 0, 0, 0};
+    riff.WriteChunk("CHND", chain, sizeof chain);
+    if (withMaps) {
+        for (int i = 0; i < 2; ++i) {
+            TXMap map;
+            map.SetSize(4, 3);
+            for (int32_t c = 0; c < 12; ++c) map.LogicalTiles[c] = map.PhysicalTiles[c] = "S.#@12"[(c + i) % 6];
+            TMemoryStream body;
+            body.WriteU8(4);
+            body.WriteString("map" + std::to_string(i));
+            body.WriteU8(0);
+            map.Save(body, i == 0 ? 'B' : 'T');
+            riff.WriteChunk("MAPD", body);
+        }
+    }
+    riff.BeginList("INFO");
+    riff.WriteChunk("NOTE", "odd");
+    riff.EndChunk();
+    riff.EndChunk();
+    return out.Bytes();
+}
+
+void RiffSeeds() {
+    Save("fuzz_riff", "pack", RiffPack(true));
+    Save("fuzz_riff", "empty", RiffPack(false));
+}
+
+void IniSeeds() {
+    Save("fuzz_ini", "normal", "; comment\r\n[Main]\r\nName=Quillmoor\r\nLevel=12\r\nColor=FF8000\r\nBare\r\n"
+                               "[Fallback]\r\nName=x\r\n[main]\r\nMore=1\r\n");
+    Save("fuzz_ini", "lists", "[*MainMenu]\r\nX=10|Y=20|Caption=\"a|b\"|AlignX=Center\r\nItem=Continue\r\n"
+                              "[*GFXList]\r\nplayer.tga\r\nrock.tga:H[0..3]\r\n[Font.0]\r\nType=TGA\r\n");
+}
+
+TRawPicture Gradient(int32_t w, int32_t h) {
+    TRawPicture p(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* px = p.PixelAt(x, y);
+            px[0] = static_cast<uint8_t>(x * 40);
+            px[1] = static_cast<uint8_t>(y * 60);
+            px[2] = static_cast<uint8_t>((x + y) & 1 ? 255 : 0);
+        }
+    return p;
+}
+
+void PictureSeeds() {
+    // Selector byte: the extension is selector % 10 (3 = tga, 0 = bmp).
+    for (uint8_t type : {1, 2, 3, 9, 10, 11}) {
+        TRawPicture p = Gradient(6, 4);
+        if (type == 2) {
+            p.InfoKind = InfoShortAnimation;
+            p.Info = {3, 0};
+        }
+        TMemoryStream out;
+        if (!WriteTGA(out, p, type, type != 10)) continue;
+        Save("fuzz_picture", "tga" + std::to_string(type), Prefixed(3, out.Bytes()));
+        Save("fuzz_picture", "tga_stream" + std::to_string(type), Prefixed(0x80 | 0x10 | 3, out.Bytes()));
+    }
+    // A 2 x 2 BMP of 24 bits.
+    Bytes bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+                 0,   0,   16, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i) bmp.push_back(static_cast<uint8_t>(i * 16));
+    Save("fuzz_picture", "bmp", Prefixed(0, bmp));
+    // A grey page: width, height (16 bits each), one byte per pixel.
+    Bytes gsd = {4, 0, 2, 0, 0, 64, 128, 255, 255, 128, 64, 0};
+    Save("fuzz_picture", "gsd", Prefixed(6, gsd));
+}
+
+void FontSeeds() {
+    // A grey TGA page with a glyph table for "A" and "B".
+    TRawPicture page = Gradient(8, 5);
+    page.InfoKind = InfoGlyphTable;
+    page.Info.assign(32, 0);
+    page.Info[8] = 0x60;  // characters 65 and 66
+    for (uint16_t v : {0, 0, 3, 4, 4, 0, 7, 4}) {
+        page.Info.push_back(static_cast<uint8_t>(v));
+        page.Info.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    for (uint8_t type : {3, 11}) {
+        TMemoryStream out;
+        if (WriteTGA(out, page, type)) Save("fuzz_font", "tga" + std::to_string(type), Prefixed(0, out.Bytes()));
+    }
+    // A "QVAR" block: flags (descender, mask present), cell width, height,
+    // the mask, then each glyph's rows.
+    Bytes qvr = {'Q', 'V', 'A', 'R', 3, 6, 4};
+    Bytes mask(32, 0);
+    mask[8] = 0x60;
+    qvr.insert(qvr.end(), mask.begin(), mask.end());
+    for (uint8_t row : {0x78, 0x84, 0xFC, 0x84, 0xF8, 0x84, 0xF8, 0x84}) qvr.push_back(row);
+    Save("fuzz_font", "qvr", Prefixed(1, qvr));
+    // A grey page and its glyph boxes (code, x1, y1, x2, y2 as 16 bits).
+    Bytes gsd = {4, 0, 2, 0, 0, 64, 128, 255, 255, 128, 64, 0};
+    Bytes bmf = {65, 0, 0, 0, 0, 1, 0, 1, 0, 66, 2, 0, 0, 0, 3, 0, 1, 0};
+    Bytes both = {2, static_cast<uint8_t>(bmf.size())};
+    both.insert(both.end(), gsd.begin(), gsd.end());
+    both.insert(both.end(), bmf.begin(), bmf.end());
+    Save("fuzz_font", "gsd", both);
+}
+
+void XMapSeeds() {
+    TXMap map;
+    map.SetSize(5, 3);
+    for (int32_t c = 0; c < 15; ++c) map.LogicalTiles[c] = map.PhysicalTiles[c] = "S.#@123B%"[c % 9];
+    map.MapName = "Seed";
+    map.AddLogicalWrap('#', '@');
+    for (char mode : {'B', 'T', 'W', 'X'}) {
+        TMemoryStream out;
+        if (map.Save(out, mode)) Save("fuzz_xmap", std::string("map") + mode, out.Bytes());
+    }
+}
+
+void MapPackSeeds() {
+    Save("fuzz_mappack", "riff", RiffPack(true));
+    TXMap map;
+    map.SetSize(3, 2);
+    for (int32_t c = 0; c < 6; ++c) map.LogicalTiles[c] = map.PhysicalTiles[c] = "S.#"[c % 3];
+    TMemoryStream text;
+    text.WriteString("MPKT\r\n[one]\r\n");
+    map.Save(text, 'T');
+    text.WriteString("\r\n[two]\r\n");
+    map.Save(text, 'T');
+    text.WriteString("\r\n!END\r\n");
+    Save("fuzz_mappack", "text", text.Bytes());
+}
+
+void IsbSeeds() {
+    TMemoryStream out;
+    TISBWriter isb(out);
+    isb.Header(40, 30);
+    isb.PaletteRGB(0, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 128, 255}});
+    isb.Fill(0);
+    isb.PixelBlock(2, 2, 2, 2, {1, 2, 3, 1});
+    isb.SubImage(1, 3, 3, {0, 1, 0, 1, 2, 1, 0, 1, 0});
+    isb.SetPoints({{5, 5}, {30, 20}, {10, 25}});
+    isb.DrawAtPoints(1);
+    isb.StampLine(0, 1, 1);
+    isb.StampPolyline(1, {0, 1, 2, 0});
+    isb.DrawImage(20, 3, 1);
+    isb.DrawCentred(1);
+    isb.HLine(0, 10, 40, 2);
+    isb.VLine(10, 0, 30, 3);
+    isb.Rect(4, 4, 8, 6, 1);
+    isb.RectRGB(30, 2, 5, 5, {10, 20, 30});
+    isb.SubImageRGB(2, 2, 1, {{1, 2, 3}, {4, 5, 6}});
+    isb.FreeImage(1);
+    isb.ClearPoints();
+    Save("fuzz_isb", "program", out.Bytes());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <directory>\n");
+        return 2;
+    }
+    Root = argv[1];
+    mkdir(Root.c_str(), 0755);
+    StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
+                    &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &RawPictureUnitInfo,
+                    &TileMapUnitInfo, &XMapUnitInfo});
+    CompressorSeeds();
+    Mad4Seeds();
+    RiffSeeds();
+    IniSeeds();
+    PictureSeeds();
+    FontSeeds();
+    XMapSeeds();
+    MapPackSeeds();
+    IsbSeeds();
+    StopUnits();
+    return 0;
+}

@@ -1,0 +1,37 @@
+// ISB picture programs: the fuzzer's bytes are a program file. It is run
+// twice (palette, points and stamps carry over, as the star map screens run
+// their programs) and the picture is drawn onto a screen-sized image.
+#include "FuzzSupport.h"
+#include "core/Exceptions.h"
+#include "graphics/ImageUnit.h"
+#include "starmap/ISBInterpreterUnit.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartFuzzUnits({&ImageUnitInfo, &ISBInterpreterUnitInfo});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto stream = FuzzStream(data, size);
+    TISBInterpreter interpreter;
+    interpreter.Load(*stream);
+    // The header may ask for any canvas up to 65535 x 65535 (the star maps
+    // are 640 x 480); canvases of gigabytes only measure the machine.
+    if (static_cast<int64_t>(interpreter.Width) * interpreter.Height > 2048 * 2048) return 0;
+    TImage screen(64, 48);
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<TImage> picture;
+        try {
+            picture = interpreter.Run();
+        } catch (const ESurfaceError&) {
+            return 0;  // a picture larger than a surface can be
+        }
+        if (!picture || !picture->Surface) std::abort();
+        if (interpreter.Width >= 0 &&
+            (picture->Surface->w != interpreter.Width || picture->Surface->h != interpreter.Height))
+            std::abort();
+        screen.Draw(0, 0, *picture);
+        screen.Draw(-picture->Surface->w / 2, 10, *picture);
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Picture files: the first byte picks the file type (and how the picture is
+// used), the rest is the file. Types the loader knows are loaded by name
+// through the stream opener as the image collection loads them, with a
+// transformation and a frame selection; the others are read from a stream.
+// The image is then drawn into a small picture at a few offsets.
+#include "FuzzSupport.h"
+#include "compression/CodingUnit.h"
+#include "compression/CompressorUnit.h"
+#include "compression/HuffmanUnit.h"
+#include "compression/MyZStreamUnit.h"
+#include "compression/RLEUnit.h"
+#include "core/Exceptions.h"
+#include "graphics/FastPaletteUnit.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/RawPictureReaderFASTUnit.h"
+#include "graphics/RawPictureUnit.h"
+#include "storage/MAD4HighLevelUnit.h"
+#include "storage/MAD4LowLevelUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
+                    &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
+                    &FastPaletteUnitInfo, &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo});
+    return 0;
+}
+
+namespace {
+const char* const Extensions[] = {"bmp", "cel", "mi", "tga", "kep", "k16", "gsd", "bmf", "txf", "tga.zl"};
+const char* const Transforms[] = {"", ":H", ":V", ":R", ":r", ":I", ":HVRrI", ":D", ":RD"};
+const char* const Frames[] = {"", "[0]", "[1..2]", "[2][0]"};
+
+void DrawInto(const TImage& image) {
+    if (!image.Surface) return;
+    TImage target(64, 48);
+    const int32_t w = image.Surface->w, h = image.Surface->h;
+    for (const auto& [x, y] : {std::pair{0, 0}, {-w / 2, -h / 2}, {60, 40}, {-w, 0}, {32 - w / 2, 24 - h / 2}})
+        target.Draw(x, y, image);
+    target.DrawPart(1, 1, w / 3, h / 3, w, h, image);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const uint8_t selector = data[0];
+    const std::string ext = Extensions[selector % 10];
+    ++data;
+    --size;
+
+    std::unique_ptr<TImage> image;
+    if (ext == "bmf" || ext == "txf" || (selector & 0x80)) {
+        auto stream = FuzzStream(data, size);
+        TRawPicture picture;
+        const bool setPalette = selector & 0x40;
+        if (ext == "bmp") picture.ReadBMP(*stream, setPalette);
+        else if (ext == "cel") picture.ReadCEL(*stream, setPalette);
+        else if (ext == "mi") picture.ReadMI(*stream);
+        else if (ext == "kep") picture.ReadKEP(*stream);
+        else if (ext == "k16") picture.ReadK16(*stream);
+        else if (ext == "gsd") picture.ReadGSD(*stream);
+        else if (ext == "bmf") picture.ReadBMF(*stream);
+        else if (ext == "txf") picture.ReadTXF(*stream);
+        else picture.ReadTGA(*stream, setPalette);  // "tga" and "tga.zl"
+        if (picture.Width < 0 || picture.Height < 0 || (picture.PixelBytes() > 0 && !picture.Pixels)) std::abort();
+        if (picture.Width == 0 || picture.Height == 0) return 0;
+        const std::string transform = Transforms[(selector >> 4) % 9];
+        if (!transform.empty()) picture.MultiTransform(transform.substr(1));
+        image = TImage::CreateFromRawPicture(picture);
+    } else {
+        const std::string name = "fuzz." + ext;
+        CacheResource(name, data, size);
+        image = TImage::LoadImage(name + Transforms[(selector >> 4) % 9] + Frames[(selector >> 2) % 4]);
+    }
+    DrawInto(*image);
+    return 0;
+}
