@@ -379,7 +379,9 @@ void TXMap::SaveText(TStream& stream, bool hex) const {
             groups.clear();
         }
     }
-    for (int32_t y = 0; y < Height; ++y) {
+    // A map without columns has no cells: rows for it would read back as
+    // rows of a map whose width is missing.
+    for (int32_t y = 0; Width > 0 && y < Height; ++y) {
         std::string row = hex ? "MP " : "MP";
         for (int32_t x = 0; x < Width; ++x) {
             int32_t t = GetTile(x + OriginX, y + OriginY);

@@ -294,6 +294,40 @@ TEST(XMap, MissingWidthOrHeightTakeDefaults) {
     }
 }
 
+// A text map may name only one side; with no cells it must read back as the
+// same empty map in every text form (its rows once came back as rows of a
+// map without width, 32 cells wide and marked broken).
+TEST(XMap, MapsWithoutColumnsOrRowsSaveAndLoadUnchanged) {
+    const std::string fuzzed = "MAPT\r\nW\xc9" + std::string(61, '\0') +
+                               std::string("5\r\nHE3\r\nMNSeed\r\nL0\xb7\x01\x00"
+                                           "0`\x00\x00PS.#@1\r\nM12\r\nXX\r\n",
+                                           42);
+    struct Case {
+        std::string bytes;
+        int32_t width, height;
+    } cases[] = {
+        {fuzzed, 0, 3},
+        {"MAPT\r\nHE3\r\nXX\r\n", 0, 3},
+        {"MAPX\r\nWI0\r\nHE2\r\nXX\r\n", 0, 2},
+        {"MAPT\r\nWI4\r\nHE0\r\nXX\r\n", 4, 0},
+    };
+    for (const Case& c : cases) {
+        TXMap map;
+        LoadBytes(map, c.bytes);
+        ASSERT_EQ(map.Status, "OK");
+        ASSERT_EQ(map.Width, c.width);
+        ASSERT_EQ(map.Height, c.height);
+        for (char mode : {'B', 'T', 'W', 'X'}) {
+            TXMap again;
+            LoadBytes(again, Saved(map, mode));
+            EXPECT_EQ(again.Status, "OK") << mode;
+            EXPECT_EQ(again.Width, c.width) << mode;
+            EXPECT_EQ(again.Height, c.height) << mode;
+            ExpectConsistent(again);
+        }
+    }
+}
+
 TEST(XMap, SignaturesThatAreNotReadableMaps) {
     struct Case {
         std::string bytes;
