@@ -40,8 +40,24 @@ void DrawInto(const TImage& image) {
 }
 }  // namespace
 
+namespace {
+std::unique_ptr<TImage> Load(const uint8_t* data, size_t size);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    std::unique_ptr<TImage> image;
+    try {
+        image = Load(data, size);
+    } catch (const ESurfaceError&) {
+        return 0;  // a picture larger than a surface can be (SDL: 16383 x 65535)
+    }
+    if (image) DrawInto(*image);
+    return 0;
+}
+
+namespace {
+std::unique_ptr<TImage> Load(const uint8_t* data, size_t size) {
+    if (size < 1) return nullptr;
     const uint8_t selector = data[0];
     const std::string ext = Extensions[selector % 10];
     ++data;
@@ -62,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (ext == "txf") picture.ReadTXF(*stream);
         else picture.ReadTGA(*stream, setPalette);  // "tga" and "tga.zl"
         if (picture.Width < 0 || picture.Height < 0 || (picture.PixelBytes() > 0 && !picture.Pixels)) std::abort();
-        if (picture.Width == 0 || picture.Height == 0) return 0;
+        if (picture.Width == 0 || picture.Height == 0) return nullptr;
         const std::string transform = Transforms[(selector >> 4) % 9];
         if (!transform.empty()) picture.MultiTransform(transform.substr(1));
         image = TImage::CreateFromRawPicture(picture);
@@ -71,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CacheResource(name, data, size);
         image = TImage::LoadImage(name + Transforms[(selector >> 4) % 9] + Frames[(selector >> 2) % 4]);
     }
-    DrawInto(*image);
-    return 0;
+    return image;
 }
+}  // namespace
