@@ -20,69 +20,70 @@
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo,
-                  &HuffmanUnitInfo, &CodingUnitInfo, &CompressorUnitInfo,
-                  &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-                  &FastPaletteUnitInfo, &RawPictureReaderFASTUnitInfo,
-                  &RawPictureUnitInfo, &ImageUnitInfo, &QVINIFileInfo,
-                  &QVFontsInfo});
-  return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
+                    &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
+                    &FastPaletteUnitInfo, &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo,
+                    &QVINIFileInfo, &QVFontsInfo});
+    return 0;
 }
 
 namespace {
-void UseFont(TFont &font, uint8_t selector) {
-  std::string all;
-  for (int c = 1; c < 256; ++c)
-    all += static_cast<char>(c);
-  TImage target(96, 64);
-  const int32_t sizes[] = {1, 2, 3, 1};
-  for (int round = 0; round < 2; ++round) {
-    font.SetColor(200, 100 + round, 50);
-    font.SetSize(sizes[(selector >> (2 + 2 * round)) & 3]);
-    if (selector & 0x80)
-      font.SetColorKey(0, 0, 0);
-    font.TextWidth(all);
-    font.TextWidth("");
-    for (int32_t align = 0; align < 3; ++align) {
-      font.DrawTextTo(target, all, 48, 8, align);
-      font.DrawTextTo(target, "Quillmoor 0123", -5, 40, align);
+void UseFont(TFont& font, uint8_t selector) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    TImage target(96, 64);
+    const int32_t sizes[] = {1, 2, 3, 1};
+    for (int round = 0; round < 2; ++round) {
+        font.SetColor(200, 100 + round, 50);
+        font.SetSize(sizes[(selector >> (2 + 2 * round)) & 3]);
+        if (selector & 0x80) font.SetColorKey(0, 0, 0);
+        font.TextWidth(all);
+        font.TextWidth("");
+        for (int32_t align = 0; align < 3; ++align) {
+            font.DrawTextTo(target, all, 48, 8, align);
+            font.DrawTextTo(target, "Quillmoor 0123", -5, 40, align);
+        }
+        font.FixedWidth = round == 0 ? 0 : 9;
     }
-    font.FixedWidth = round == 0 ? 0 : 9;
-  }
-  font.SetSize(17);          // refused
-  font.SetColor(-1, 0, 300); // refused
+    font.SetSize(17);           // refused
+    font.SetColor(-1, 0, 300);  // refused
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size < 2)
-    return 0;
-  const uint8_t selector = data[0];
-  std::unique_ptr<TFont> font;
-  try {
+std::unique_ptr<TFont> ReadFont(const uint8_t* data, size_t size) {
+    const uint8_t selector = data[0];
     switch (selector % 3) {
-    case 0: {
-      auto stream = FuzzStream(data + 1, size - 1);
-      font = std::make_unique<TTGAFont>(*stream);
-      break;
+        case 0: {
+            auto stream = FuzzStream(data + 1, size - 1);
+            return std::make_unique<TTGAFont>(*stream);
+        }
+        case 1: {
+            auto stream = FuzzStream(data + 1, size - 1);
+            return std::make_unique<TQVRFont>(*stream);
+        }
+        default: {
+            const size_t boxes = std::min<size_t>(data[1], size - 2);
+            CacheResource("fuzzfont.gsd", data + 2, size - 2 - boxes);
+            CacheResource("fuzzfont.bmf", data + size - boxes, boxes);
+            return std::make_unique<TGSDFont>("fuzzfont", 255, 255, 255);
+        }
     }
-    case 1: {
-      auto stream = FuzzStream(data + 1, size - 1);
-      font = std::make_unique<TQVRFont>(*stream);
-      break;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    std::unique_ptr<TFont> font;
+    try {
+        font = ReadFont(data, size);
+    } catch (const ESurfaceError&) {
+        return 0;  // a page larger than a surface can be (SDL: 16383 x 65535)
     }
-    default: {
-      const size_t boxes = std::min<size_t>(data[1], size - 2);
-      CacheResource("fuzzfont.gsd", data + 2, size - 2 - boxes);
-      CacheResource("fuzzfont.bmf", data + size - boxes, boxes);
-      font = std::make_unique<TGSDFont>("fuzzfont", 255, 255, 255);
-      break;
-    }
-    }
-  } catch (const ESurfaceError &) {
-    return 0; // a page larger than a surface can be (SDL: 16383 x 65535)
-  }
-  UseFont(*font, selector);
-  return 0;
+    // A TGA page without pixel data keeps the size its header names (up to
+    // 64M pixels); colouring and scaling such a blank page only measures the
+    // machine.
+    if (font->Page && font->Page->Surface && int64_t(font->Page->Surface->w) * font->Page->Surface->h > (1 << 22))
+        return 0;
+    UseFont(*font, data[0]);
+    return 0;
 }
