@@ -54,6 +54,7 @@ std::unique_ptr<TFont> ReadFont(const uint8_t* data, size_t size) {
     const uint8_t selector = data[0];
     switch (selector % 3) {
         case 0: {
+            if (IsLargeBlankTGA(data + 1, size - 1)) return nullptr;
             auto stream = FuzzStream(data + 1, size - 1);
             return std::make_unique<TTGAFont>(*stream);
         }
@@ -79,9 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ESurfaceError&) {
         return 0;  // a page larger than a surface can be (SDL: 16383 x 65535)
     }
-    // A TGA page without pixel data keeps the size its header names (up to
-    // 64M pixels); colouring and scaling such a blank page only measures the
-    // machine.
+    if (!font) return 0;
+    // Colouring and scaling pages of many megapixels only measures the machine.
     if (font->Page && font->Page->Surface && int64_t(font->Page->Surface->w) * font->Page->Surface->h > (1 << 22))
         return 0;
     UseFont(*font, data[0]);
