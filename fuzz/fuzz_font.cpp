@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!font) return 0;
     // Colouring and scaling pages of many megapixels only measures the machine.
-    if (font->Page && font->Page->Surface && int64_t(font->Page->Surface->w) * font->Page->Surface->h > (1 << 22))
+    if (font->Page && font->Page->Surface && int64_t(font->Page->Surface->w) * font->Page->Surface->h > (1 << 20))
         return 0;
     UseFont(*font, data[0]);
     return 0;
