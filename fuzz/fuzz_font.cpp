@@ -50,6 +50,19 @@ void UseFont(TFont& font, uint8_t selector) {
     font.SetColor(-1, 0, 300);  // refused
 }
 
+// A "QVAR" block names its cell size and glyph count; a short file still
+// gives the whole page (missing rows read as empty). Pages above 1M pixels
+// take long under the sanitizers without reaching new code.
+bool IsLargeQVR(const uint8_t* data, size_t size) {
+    if (size < 7) return false;
+    int64_t count = 256;
+    if (data[4] & 2) {  // a mask of present glyphs; bytes a short file lacks are 0
+        count = 0;
+        for (size_t i = 7; i < 39 && i < size; ++i) count += __builtin_popcount(data[i]);
+    }
+    return count * data[5] * (data[6] + 1) > (1 << 20);
+}
+
 std::unique_ptr<TFont> ReadFont(const uint8_t* data, size_t size) {
     const uint8_t selector = data[0];
     switch (selector % 3) {
@@ -59,6 +72,7 @@ std::unique_ptr<TFont> ReadFont(const uint8_t* data, size_t size) {
             return std::make_unique<TTGAFont>(*stream);
         }
         case 1: {
+            if (IsLargeQVR(data + 1, size - 1)) return nullptr;
             auto stream = FuzzStream(data + 1, size - 1);
             return std::make_unique<TQVRFont>(*stream);
         }
