@@ -40,9 +40,13 @@ inline std::unique_ptr<TMemoryStream> FuzzStream(const uint8_t* data, size_t siz
 
 // A private file for readers that only take a file name; one per process
 // (libFuzzer runs inputs one after the other in one process).
+// The file is removed when the process ends normally.
 inline const std::string& FuzzFileName(const char* suffix) {
     static const std::string name =
         "/tmp/qm_fuzz_" + std::to_string(static_cast<long>(getpid())) + std::string(suffix);
+    // Registered after the name is made, so it runs before the name goes.
+    static const bool removeAtExit = std::atexit([] { std::remove(name.c_str()); }) == 0;
+    (void)removeAtExit;
     return name;
 }
 
