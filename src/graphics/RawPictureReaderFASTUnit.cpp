@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Streams.h"
+#include "graphics/FastPaletteUnit.h"
 
 const TUnitInfo RawPictureReaderFASTUnitInfo = {"RawPictureReaderFASTUnit", "1.01a", nullptr, nullptr};
 
@@ -198,14 +199,7 @@ void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pi
             int32_t avail = static_cast<int32_t>(got);
             while (avail > 0 && !out.Done()) {
                 int32_t n = std::min(avail, out.LeftInRow());
-                uint8_t* dst = out.At();
-                for (int32_t i = 0; i < n; ++i) {
-                    const uint8_t* e = table + src[i] * 3;
-                    dst[0] = e[0];
-                    dst[1] = e[1];
-                    dst[2] = e[2];
-                    dst += 3;
-                }
+                ExpandIndexed(src, static_cast<size_t>(n), table, out.At());
                 src += n;
                 avail -= n;
                 out.Advance(n);
