@@ -151,3 +151,23 @@ static void DoneLogger() {
 }
 
 const TUnitInfo LoggerInfo = {"Logger", "1.13a", InitLogger, DoneLogger};
+
+void LogStatus(const std::string& text, const std::string& source) {
+    if (Logger) Logger->Status(text, source);
+}
+
+void LogWarning(const std::string& text, const std::string& source) {
+    if (Logger) Logger->Warning(text, source);
+}
+
+void LogError(const std::string& text, const std::string& source) {
+    if (Logger) Logger->Error(text, source);
+}
+
+void LogDebug(const std::string& text, const std::string& source) {
+    if (Logger) Logger->Debug(text, source);
+}
+
+void LogTrace(const std::string& text) {
+    if (Logger) Logger->Trace(text);
+}

@@ -52,4 +52,14 @@ private:
 
 extern std::unique_ptr<TLogger> Logger;
 
+// The same lines through the global logger; nothing happens while there is
+// none (before the logger unit starts, after it stops, in tools without one).
+void LogStatus(const std::string& text, const std::string& source);
+void LogWarning(const std::string& text, const std::string& source);
+void LogError(const std::string& text, const std::string& source);
+void LogDebug(const std::string& text, const std::string& source);
+void LogTrace(const std::string& text);
+// True when a logger exists, so callers can skip building costly debug text.
+inline bool LoggerActive() { return Logger && Logger->Active; }
+
 extern const TUnitInfo LoggerInfo;

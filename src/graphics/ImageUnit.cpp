@@ -10,6 +10,7 @@
 #include "graphics/RawPictureUnit.h"
 
 int32_t ImageDepth = 24;
+TImage* ImageTarget = nullptr;
 
 namespace {
 

@@ -17,6 +17,12 @@ class TRawPicture;
 // video start-up sets it to the depth of the screen it opens.
 extern int32_t ImageDepth;
 
+// The image that graphics draws on when a caller names none (fonts, sprites):
+// the platform layer points it at its drawing target while the window is
+// open and clears it when the window closes. Not owned.
+class TImage;
+extern TImage* ImageTarget;
+
 // One frame range of a frame selection, both ends inclusive.
 struct TFrameCut {
     int32_t First = -1;

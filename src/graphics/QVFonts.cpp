@@ -152,7 +152,7 @@ int32_t TFont::TextWidth(const std::string& Text) const {
 }
 
 void TFont::DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
-    if (TImage* target = DrawTarget()) DrawTextTo(*target, Text, X, Y, Align);
+    if (TImage* target = ImageTarget) DrawTextTo(*target, Text, X, Y, Align);
 }
 
 void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32_t Y, int32_t Align) {

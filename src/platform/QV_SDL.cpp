@@ -222,10 +222,12 @@ void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags)
         OpenMode(width, height, depth, flags);
     }
     ImageDepth = depth;
+    ImageTarget = DrawTarget();
     Init_Audio();
 }
 
 void Finalize() {
+    ImageTarget = nullptr;
     if (ScreenImage) ScreenImage->Surface = nullptr;
     ScreenImage.reset();
     if (UseSecondary) BackImage.reset();

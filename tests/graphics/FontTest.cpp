@@ -211,12 +211,13 @@ TEST(FontTest, DrawTextDrawsOnTheDrawTarget) {
     auto font = MakeFont();
     font->SetColorKey(0, 0, 0);
     font->SetColor(0, 255, 0);
-    ASSERT_EQ(DrawTarget(), nullptr);
+    ASSERT_EQ(ImageTarget, nullptr);
     font->DrawText("A", 0, 0, 0);  // no screen: nothing happens
-    ScreenImage = WhiteTarget(4, 3);
+    auto screen = WhiteTarget(4, 3);
+    ImageTarget = screen.get();
     font->DrawText("A", 3, 0, 2);
-    EXPECT_EQ(Picture(*ScreenImage), (std::vector<std::string>{"WGGW", "WGGW", "WGGW"}));
-    ScreenImage.reset();
+    EXPECT_EQ(Picture(*screen), (std::vector<std::string>{"WGGW", "WGGW", "WGGW"}));
+    ImageTarget = nullptr;
 }
 
 // QVAR bytes: magic, flags, cell width, glyph height, optional mask, rows.
