@@ -20,6 +20,8 @@
 #include "graphics/QVFonts.h"
 #include "graphics/RawPictureReaderFASTUnit.h"
 #include "graphics/RawPictureUnit.h"
+#include "graphics/SpriteEngine.h"
+#include "graphics/SpriteUnit.h"
 #include "maps/TileMapUnit.h"
 #include "maps/XMapChainUnit.h"
 #include "maps/XMapPackUnit.h"
@@ -66,9 +68,11 @@ const TUnitTable& ProgramUnits() {
         &VisualComponentUnitInfo,
         &TileMapUnitInfo,
         &XMapUnitInfo,
+        &SpriteUnitInfo,
         &MaskUnitInfo,
         &ImageCollectionUnitInfo,
         &NormalFontUnitInfo,
+        &SpriteEngineInfo,
         &RiffReaderUnitInfo,
         &SPackUnitInfo,
         &XMapChainUnitInfo,

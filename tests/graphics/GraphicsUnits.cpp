@@ -13,6 +13,8 @@
 #include "graphics/QVFonts.h"
 #include "graphics/RawPictureReaderFASTUnit.h"
 #include "graphics/RawPictureUnit.h"
+#include "graphics/SpriteEngine.h"
+#include "graphics/SpriteUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
@@ -23,4 +25,5 @@
 QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
               &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
               &RawPictureReaderFASTUnitInfo, &FastPaletteUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo,
-              &QVINIFileInfo, &QVFontsInfo, &ImageCollectionUnitInfo);
+              &QVINIFileInfo, &QVFontsInfo, &ImageCollectionUnitInfo, &SpriteUnitInfo,
+              &SpriteEngineInfo);

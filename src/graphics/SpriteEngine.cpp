@@ -1,0 +1,25 @@
+#include "graphics/SpriteEngine.h"
+
+#include <algorithm>
+
+#include "graphics/SpriteUnit.h"
+
+std::unique_ptr<TSpriteEngine> SpriteEngine;
+
+namespace {
+
+void SpriteEngineInit() { SpriteEngine = std::make_unique<TSpriteEngine>(); }
+void SpriteEngineDone() { SpriteEngine.reset(); }
+
+}  // namespace
+
+const TUnitInfo SpriteEngineInfo = {"SpriteEngine", "1.08", SpriteEngineInit, SpriteEngineDone};
+
+void TSpriteEngine::Add(TSprite* Sprite) {
+    if (Sprite) Sprites.push_back(Sprite);
+}
+
+void TSpriteEngine::Remove(TSprite* Sprite) {
+    auto it = std::find(Sprites.begin(), Sprites.end(), Sprite);
+    if (it != Sprites.end()) Sprites.erase(it);
+}
