@@ -18,18 +18,23 @@ const char* const CreateTag = "ImageUnit, TImage.Create";
 
 void ImageUnitInit() { ImageDepth = 24; }
 
-SDL_Surface* NewSurface(int32_t Width, int32_t Height) {
+// A surface of Width x Height; raises ESurfaceError (after the error line)
+// when the size is beyond what SDL holds or SDL cannot make it.
+SDL_Surface* NewSurface(int32_t Width, int32_t Height, uint32_t Flags, int32_t Depth, uint32_t RMask, uint32_t GMask,
+                        uint32_t BMask, uint32_t AMask) {
     SDL_Surface* surface = nullptr;
-    // Sizes travel through SDL as 16-bit values; anything outside cannot be
-    // a valid surface.
-    if (Width >= 0 && Height >= 0 && Width <= 0xFFFF && Height <= 0xFFFF)
-        surface = SDL_CreateRGBSurface(0, Width, Height, ImageDepth, 0, 0, 0, 0);
+    if (Width >= 0 && Height >= 0 && Width <= MaxSurfaceSize && Height <= MaxSurfaceSize)
+        surface = SDL_CreateRGBSurface(Flags, Width, Height, Depth, RMask, GMask, BMask, AMask);
     if (!surface) {
         std::string text = "Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")";
-        if (Logger) Logger->Error(text, CreateTag);
+        LogError(text, CreateTag);
         throw ESurfaceError(text);
     }
     return surface;
+}
+
+SDL_Surface* NewSurface(int32_t Width, int32_t Height) {
+    return NewSurface(Width, Height, 0, ImageDepth, 0, 0, 0, 0);
 }
 
 // SDL rectangles hold 16-bit positions and sizes: a 32-bit rectangle is cut
@@ -80,6 +85,14 @@ TImage::TImage() = default;
 TImage::TImage(int32_t Width, int32_t Height) {
     Surface = NewSurface(Width, Height);
     SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0, 0, 0));
+}
+
+std::unique_ptr<TImage> TImage::CreateAlpha32(int32_t Width, int32_t Height, uint32_t RMask, uint32_t GMask,
+                                              uint32_t BMask, uint32_t AMask) {
+    auto image = std::make_unique<TImage>();
+    image->Surface = NewSurface(Width, Height, SDL_SRCALPHA, 32, RMask, GMask, BMask, AMask);
+    SDL_FillRect(image->Surface, nullptr, 0);
+    return image;
 }
 
 TImage::~TImage() {

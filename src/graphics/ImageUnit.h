@@ -23,6 +23,10 @@ extern int32_t ImageDepth;
 class TImage;
 extern TImage* ImageTarget;
 
+// The widest (and highest) surface SDL makes: its row length in bytes is a
+// 16-bit value. Creating a larger one raises ESurfaceError.
+constexpr int32_t MaxSurfaceSize = 16383;
+
 // One frame range of a frame selection, both ends inclusive.
 struct TFrameCut {
     int32_t First = -1;
@@ -55,6 +59,11 @@ public:
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
+    // A Width x Height image on a 32-bit surface with per-pixel alpha
+    // (SDL_SRCALPHA) and the given channel masks, all pixels 0 (clear
+    // black). Raises ESurfaceError like the sized constructor.
+    static std::unique_ptr<TImage> CreateAlpha32(int32_t Width, int32_t Height, uint32_t RMask, uint32_t GMask,
+                                                 uint32_t BMask, uint32_t AMask);
     // The picture as a surface at ImageDepth, with its animation data.
     static std::unique_ptr<TImage> CreateFromRawPicture(const TRawPicture& Picture);
     // Loads "name[:transformations][frames]..."; an unreadable picture gives

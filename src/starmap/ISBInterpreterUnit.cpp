@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/SysUtils.h"
 #include "graphics/ImageUnit.h"
@@ -73,12 +72,12 @@ void TISBInterpreter::Load(TStream& Stream) {
     char signature[4] = {0, 0, 0, 0};
     const int64_t got = Stream.Read(signature, 4);
     if (got != 4 || std::memcmp(signature, "ISB0", 4) != 0) {
-        if (Logger) Logger->Warning("Not an ISB file!", LoadTag);
+        LogWarning("Not an ISB file!", LoadTag);
         return;
     }
     uint16_t w = 0, h = 0;
     if (!Stream.ReadU16(w) || !Stream.ReadU16(h)) {
-        if (Logger) Logger->Warning("Truncated ISB header!", LoadTag);
+        LogWarning("Truncated ISB header!", LoadTag);
         return;
     }
     Width = w;
@@ -116,7 +115,7 @@ std::unique_ptr<TImage> TISBInterpreter::Run() {
 }
 
 void TISBInterpreter::Warn(const std::string& Text) {
-    if (Logger) Logger->Warning(Text, RunTag);
+    LogWarning(Text, RunTag);
 }
 
 bool TISBInterpreter::ValidSlot(uint32_t Slot) {
@@ -147,14 +146,7 @@ bool TISBInterpreter::PointAt(uint32_t Index, TPoint& P) {
 TImage* TISBInterpreter::NewSubImage(uint32_t Slot, int32_t W, int32_t H) {
     if (!ValidSlot(Slot)) return nullptr;
     Images[Slot].reset();
-    auto image = std::make_unique<TImage>();
-    image->Surface = SDL_CreateRGBSurface(SDL_SRCALPHA, W, H, 32, SubRMask, SubGMask, SubBMask, SubAMask);
-    if (!image->Surface) {
-        const std::string text = "Cannot create surface (" + IntToStr(W) + "x" + IntToStr(H) + ")";
-        if (Logger) Logger->Error(text, RunTag);
-        throw ESurfaceError(text);
-    }
-    Images[Slot] = std::move(image);
+    Images[Slot] = TImage::CreateAlpha32(W, H, SubRMask, SubGMask, SubBMask, SubAMask);
     return Images[Slot].get();
 }
 
@@ -189,53 +181,60 @@ void TISBInterpreter::DrawOnTarget(int64_t X, int64_t Y, const TImage& Source) {
                      Source);
 }
 
-// Draws Stamp centred on every step of the line from P1 towards P2. A line
-// toward growing coordinates includes P1 and stops before P2; one toward
-// shrinking coordinates leaves out P1 and reaches P2; equal points draw
-// nothing. Only the steps whose stamp can reach the picture along the main
-// axis are walked, so a line far outside it costs nothing.
-void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
-    const int64_t sw = Stamp.Surface->w, sh = Stamp.Surface->h;
-    const int64_t hw = sw / 2, hh = sh / 2;
-    const int64_t x1 = P1.X, y1 = P1.Y, x2 = P2.X, y2 = P2.Y;
-    const int64_t dx = x2 - x1, dy = y2 - y1;
-    // Steps i in [lo, hi] whose main-axis position p(i) = start + sign * i - half
-    // lies in (-size, limit): the stamp overlaps the picture on that axis.
-    const auto visible = [](int64_t start, int64_t sign, int64_t half, int64_t size, int64_t limit, int64_t& lo,
-                            int64_t& hi) {
-        if (sign > 0) {
-            lo = std::max(lo, half - size - start + 1);
-            hi = std::min(hi, limit + half - start - 1);
-        } else {
-            lo = std::max(lo, start - half - limit + 1);
-            hi = std::min(hi, start - half + size - 1);
-        }
-    };
-    const int64_t tw = Target->Surface->w, th = Target->Surface->h;
-    if ((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)) {
-        if (x1 < x2) {
-            const int64_t d = dx;
-            int64_t lo = 0, hi = d - 1;
-            visible(x1, 1, hw, sw, tw, lo, hi);
-            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 + i - hw, y1 + (i * dy) / d - hh, Stamp);
-        } else {
-            const int64_t d = x1 - x2;
-            int64_t lo = 1, hi = d;
-            visible(x1, -1, hw, sw, tw, lo, hi);
-            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 - i - hw, y1 + (i * dy) / d - hh, Stamp);
-        }
+TLineSteps::TLineSteps(TPoint P1, TPoint P2) {
+    X1 = P1.X;
+    Y1 = P1.Y;
+    DX = int64_t(P2.X) - X1;
+    DY = int64_t(P2.Y) - Y1;
+    AlongX = (DX < 0 ? -DX : DX) > (DY < 0 ? -DY : DY);
+    const int64_t main = AlongX ? DX : DY;
+    Sign = main > 0 ? 1 : -1;
+    D = main > 0 ? main : -main;
+    First = main > 0 ? 0 : 1;
+    Last = main > 0 ? D - 1 : D;
+}
+
+TPoint TLineSteps::At(int64_t I) const {
+    // The products stay within 128 bits for any 32-bit points.
+    const auto across = [&](int64_t diff) { return static_cast<int64_t>((static_cast<__int128>(I) * diff) / D); };
+    TPoint p;
+    if (AlongX) {
+        p.X = static_cast<int32_t>(X1 + Sign * I);
+        p.Y = static_cast<int32_t>(Y1 + across(DY));
     } else {
-        if (y1 < y2) {
-            const int64_t d = dy;
-            int64_t lo = 0, hi = d - 1;
-            visible(y1, 1, hh, sh, th, lo, hi);
-            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 + i - hh, Stamp);
-        } else {
-            const int64_t d = y1 - y2;
-            int64_t lo = 1, hi = d;
-            visible(y1, -1, hh, sh, th, lo, hi);
-            for (int64_t i = lo; i <= hi; ++i) DrawOnTarget(x1 + (i * dx) / d - hw, y1 - i - hh, Stamp);
-        }
+        p.X = static_cast<int32_t>(X1 + across(DX));
+        p.Y = static_cast<int32_t>(Y1 + Sign * I);
+    }
+    return p;
+}
+
+void TLineSteps::KeepVisible(int64_t OffsetX, int64_t OffsetY, int64_t W, int64_t H, int64_t TargetW,
+                             int64_t TargetH) {
+    // Steps i whose main-axis corner c(i) = start + Sign * i - offset lies in
+    // (-size, limit).
+    const int64_t start = AlongX ? X1 : Y1;
+    const int64_t offset = AlongX ? OffsetX : OffsetY;
+    const int64_t size = AlongX ? W : H;
+    const int64_t limit = AlongX ? TargetW : TargetH;
+    if (Sign > 0) {
+        First = std::max(First, offset - size - start + 1);
+        Last = std::min(Last, limit + offset - start - 1);
+    } else {
+        First = std::max(First, start - offset - limit + 1);
+        Last = std::min(Last, start - offset + size - 1);
+    }
+}
+
+// Draws Stamp centred on every step of the line from P1 towards P2. Only the
+// steps whose stamp can reach the picture along the main axis are walked, so
+// a line far outside it costs nothing.
+void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
+    const int64_t hw = Stamp.Surface->w / 2, hh = Stamp.Surface->h / 2;
+    TLineSteps steps(P1, P2);
+    steps.KeepVisible(hw, hh, Stamp.Surface->w, Stamp.Surface->h, Target->Surface->w, Target->Surface->h);
+    for (int64_t i = steps.First; i <= steps.Last; ++i) {
+        const TPoint p = steps.At(i);
+        DrawOnTarget(int64_t(p.X) - hw, int64_t(p.Y) - hh, Stamp);
     }
 }
 

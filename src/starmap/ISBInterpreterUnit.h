@@ -17,6 +17,32 @@ struct TPoint {
     int32_t Y = 0;
 };
 
+// The steps of a stamp line from P1 towards P2, along the axis of the
+// larger difference (y when both are equal). Step i stands at
+// Start + Sign * i on that axis and moves (i * the other difference) div D
+// (truncated toward zero) on the other. A line toward growing coordinates
+// runs i = 0 .. D - 1 (includes P1, stops before P2); one toward shrinking
+// coordinates runs i = 1 .. D (leaves out P1, reaches P2). Equal points give
+// no steps.
+struct TLineSteps {
+    TLineSteps(TPoint P1, TPoint P2);
+
+    bool AlongX = false;  // the main axis is x
+    int64_t First = 0;    // first step
+    int64_t Last = -1;    // last step (inclusive); Last < First: none
+
+    // The point of step i.
+    TPoint At(int64_t I) const;
+    // Narrows First .. Last to the steps at which a W x H picture drawn with
+    // its corner at the step's point less (OffsetX, OffsetY) reaches into a
+    // TargetW x TargetH picture along the main axis (the other steps cannot
+    // draw anything there).
+    void KeepVisible(int64_t OffsetX, int64_t OffsetY, int64_t W, int64_t H, int64_t TargetW, int64_t TargetH);
+
+private:
+    int64_t X1 = 0, Y1 = 0, DX = 0, DY = 0, D = 0, Sign = 1;
+};
+
 // Runs an ISB picture program: a header "ISB0", the picture width and
 // height (16 bits each), then opcodes with their operands that set palette
 // entries, draw pixels, lines, rectangles and pixel blocks, build sub-images

@@ -81,6 +81,34 @@ TEST(ImageTest, SurfaceThatCannotBeMadeRaisesAndLogs) {
     }
 }
 
+TEST(ImageTest, AlphaImagesHaveTheirMasksStartClearAndBlend) {
+    auto bar = TImage::CreateAlpha32(3, 2, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
+    ASSERT_NE(bar->Surface, nullptr);
+    const SDL_PixelFormat* f = bar->Surface->format;
+    EXPECT_EQ(f->BitsPerPixel, 32);
+    EXPECT_EQ(f->Rmask, 0xFF000000u);
+    EXPECT_EQ(f->Amask, 0x000000FFu);
+    EXPECT_TRUE(bar->Surface->flags & SDL_SRCALPHA);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(bar->GetPixel(x, y), 0u);
+    // Black at alpha 255, 128 and 0 over white.
+    bar->PutPixel(0, 0, 0xFF);
+    bar->PutPixel(1, 0, 0x80);
+    TDepthScope depth(32);
+    TImage white(3, 1);
+    white.FillRect(0, 0, 3, 1, 255, 255, 255);
+    white.Draw(0, 0, *bar);
+    Uint8 r, g, b;
+    const int expected[] = {0, 127, 255};
+    for (int x = 0; x < 3; ++x) {
+        SDL_GetRGB(white.GetPixel(x, 0), white.Surface->format, &r, &g, &b);
+        EXPECT_NEAR(r, expected[x], 1) << x;
+    }
+    // Beyond the widest surface SDL makes: the surface error.
+    EXPECT_THROW(TImage::CreateAlpha32(MaxSurfaceSize + 1, 1, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u), ESurfaceError);
+    EXPECT_NE(TImage::CreateAlpha32(MaxSurfaceSize, 1, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u)->Surface, nullptr);
+}
+
 TEST(ImageTest, FillsAndLinesCoverExactlyTheirRectangles) {
     TImage image(6, 4);
     image.FillRect(1, 1, 3, 2, 255, 0, 0);
