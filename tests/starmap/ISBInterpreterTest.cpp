@@ -618,3 +618,33 @@ TEST(ISBInterpreterTest, ZeroSizedPicturesAndSubImagesDrawNothing) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->Surface->w, 0);
 }
+
+TEST(ISBInterpreterTest, LineStepsFollowTheFourCasesForAnyCoordinates) {
+    struct Case {
+        TPoint P1, P2;
+        std::vector<std::pair<int32_t, int32_t>> Points;
+    };
+    const Case cases[] = {
+        {{10, 5}, {13, 5}, {{10, 5}, {11, 5}, {12, 5}}},
+        {{13, 5}, {10, 5}, {{12, 5}, {11, 5}, {10, 5}}},
+        {{0, 0}, {2, 7}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 5}, {1, 6}}},
+        {{0, 0}, {-3, -2}, {{-1, 0}, {-2, -1}, {-3, -2}}},
+        {{4, 4}, {4, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        TLineSteps steps(c.P1, c.P2);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (int64_t i = steps.First; i <= steps.Last; ++i) got.push_back({steps.At(i).X, steps.At(i).Y});
+        EXPECT_EQ(got, c.Points) << c.P1.X << "," << c.P1.Y << " -> " << c.P2.X << "," << c.P2.Y;
+    }
+    // Far-apart 32-bit points: the products do not overflow, and only the
+    // steps that can reach a 100 x 100 picture remain.
+    TLineSteps far(TPoint{-2000000000, -1000000000}, TPoint{2000000000, 1000000000});
+    EXPECT_EQ(far.Last - far.First + 1, 4000000000LL);
+    const TPoint middle = far.At(2000000000);
+    EXPECT_EQ(middle.X, 0);
+    EXPECT_EQ(middle.Y, 0);
+    far.KeepVisible(3, 3, 7, 7, 100, 100);
+    EXPECT_EQ(far.At(far.First).X, -3);
+    EXPECT_EQ(far.At(far.Last).X, 102);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "starmap/KVLStarMapUnit.h"
+
+// The solar system: entry 0, "WARP", the link back to the galaxy (result
+// 272: the other screen on level 16), and levels 17-29 on entries 1-13.
+class TStarMap2 : public TStarMap {
+public:
+    // LevelReached and Current are level numbers; outside 17-29 they count
+    // as 17.
+    TStarMap2(TXMapPack* Pack, int32_t LevelReached, int32_t Current);
+    ~TStarMap2() override;
+};

@@ -1,0 +1,285 @@
+#include "starmap/KVLStarMapUnit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "core/QVToolbox.h"
+#include "core/SysUtils.h"
+#include "graphics/QVFonts.h"
+#include "maps/XMapPackUnit.h"
+#include "platform/QV_SDL.h"
+#include "starmap/ISBInterpreterUnit.h"
+
+namespace {
+
+const char* const CreateTag = "KVLStarMapUnit, TStarMap.Create";
+
+const std::string Separator = "    <<<    ";
+constexpr int32_t StripMargin = 480;  // blank strip before the first and after the last name
+constexpr int32_t StripHeight = 19;
+constexpr int32_t ViewWidth = 640;
+constexpr int32_t SkyTop = 139;       // screen row of the sky's first row
+constexpr double Pi = 3.14159265358979323846;
+
+// A name's integer value from a map's extra lines; false when it is
+// missing or not a number.
+bool ExtraValue(const TXMap& Map, const std::string& Name, int32_t& Value) {
+    try {
+        Value = StrToInt(Map.ExtraLines->Values(Name));
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+// Pixels per frame for a distance d, from the steps of a scroll table.
+int32_t StripSpeed(int32_t d) {
+    if (d > 128) return 32;
+    if (d > 64) return 16;
+    if (d > 32) return 8;
+    if (d > 16) return 4;
+    if (d > 8) return 2;
+    return 1;
+}
+
+int32_t MapSpeed(int32_t d) {
+    if (d > 32) return 8;
+    if (d > 16) return 4;
+    if (d > 8) return 2;
+    return 1;
+}
+
+// Moves Position toward Target by the speed its distance gives; returns the speed.
+int32_t ScrollStep(int32_t& Position, int32_t Target, int32_t (*Speed)(int32_t)) {
+    const int64_t distance = std::abs(int64_t(Position) - Target);
+    const int32_t speed = Speed(static_cast<int32_t>(std::min<int64_t>(distance, INT32_MAX)));
+    if (Position < Target) Position += speed;
+    else if (Position > Target) Position -= speed;
+    return speed;
+}
+
+}  // namespace
+
+TStarMap::TStarMap() {
+    Sky.reset();
+    // Black, opaque at both ends and clear in the middle. Channels from the
+    // lowest byte up: alpha, blue, green, red.
+    TitleBar = TImage::CreateAlpha32(ViewWidth, StripHeight, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
+    for (int32_t x = 0; x < ViewWidth; ++x) {
+        const uint32_t alpha = 255 - static_cast<uint32_t>(std::trunc(255.0 * std::sin(Pi * x / ViewWidth)));
+        for (int32_t y = 0; y < StripHeight; ++y) TitleBar->PutPixel(x, y, alpha);
+    }
+    Circle = TImage::LoadImage("circle.tga");
+    DrawImageFile(0, 10, "logobig.tga");
+}
+
+TStarMap::~TStarMap() {
+    Cursor.reset();
+    Strip.reset();
+    Entries.clear();
+    Circle.reset();
+    Sky.reset();
+    TitleBar.reset();
+    ClearScreen(0, 0, 0);
+}
+
+void TStarMap::Build(TXMapPack* Pack, const TLayout& Layout) {
+    LinkEntry = Layout.LinkEntry;
+    LinkResult = Layout.LinkResult;
+    LevelOffset = Layout.LevelOffset;
+
+    {
+        TISBInterpreter interpreter;
+        interpreter.Load(Layout.ProgramName);
+        Sky = interpreter.Run();
+    }
+    ReadEntries(Pack, Layout);
+
+    const TMapData& current = Entries[static_cast<size_t>(Current)];
+    MapScrollTarget = ClampMapScroll(current.X - 320);
+    MapScroll = MapScrollTarget;
+    MapScrollSpeed = 0;
+
+    {
+        std::unique_ptr<TImage> dot = TImage::LoadImage("path.tga");
+        for (int32_t i = 0; i < Reached; ++i)
+            DrawPath(*dot, Entries[static_cast<size_t>(i)], Entries[static_cast<size_t>(i) + 1]);
+    }
+    DrawStars();
+
+    Cursor = std::make_unique<TSprite>(current.X - 16 - MapScroll, current.Y - 16 + SkyTop, Circle.get());
+
+    BuildStrip();
+    StripScrollTarget = current.TextX - 320;
+    StripScroll = StripScrollTarget;
+    StripScrollSpeed = 0;
+}
+
+void TStarMap::ReadEntries(TXMapPack* Pack, const TLayout& Layout) {
+    Entries.assign(static_cast<size_t>(Layout.EntryCount), TMapData{});
+    for (int32_t i = 0; i < Layout.EntryCount; ++i) {
+        TMapData& entry = Entries[static_cast<size_t>(i)];
+        if (i == Layout.LinkEntry) {
+            entry.X = Layout.LinkX;
+            entry.Y = Layout.LinkY;
+            entry.Name = "WARP";
+            continue;
+        }
+        const int32_t index = i + Layout.LevelOffset;
+        std::unique_ptr<TXMap> map = Pack ? Pack->GetMap(index) : nullptr;
+        if (!map) {
+            LogWarning("Map " + IntToStr(index) + " is missing from the map pack: its star stands at (0, 0) without a name.",
+                       CreateTag);
+            continue;
+        }
+        if (!ExtraValue(*map, "MapX", entry.X) || !ExtraValue(*map, "MapY", entry.Y)) entry.X = entry.Y = 0;
+        entry.Name = UpperCase(TrimBlanks(map->MapName));
+    }
+}
+
+int32_t TStarMap::ClampMapScroll(int32_t X) const {
+    const int64_t skyWidth = Sky && Sky->Surface ? Sky->Surface->w : 0;
+    int64_t x = std::max<int64_t>(X, 0);
+    x = std::min<int64_t>(x, skyWidth - ViewWidth);
+    return static_cast<int32_t>(x);
+}
+
+// Every ninth step of the stamp line from the fourth, the dot's corner at
+// the step's point less (3, 3).
+void TStarMap::DrawPath(const TImage& Dot, const TMapData& From, const TMapData& To) {
+    if (!Sky || !Sky->Surface || !Dot.Surface) return;
+    TLineSteps steps(TPoint{From.X, From.Y}, TPoint{To.X, To.Y});
+    steps.KeepVisible(3, 3, Dot.Surface->w, Dot.Surface->h, Sky->Surface->w, Sky->Surface->h);
+    int64_t i = std::max<int64_t>(steps.First, 0);
+    i += ((4 - i % 9) + 9) % 9;  // the first step with i mod 9 = 4
+    for (; i <= steps.Last; i += 9) {
+        const TPoint p = steps.At(i);
+        Sky->Draw(p.X - 3, p.Y - 3, Dot);
+    }
+}
+
+// Frame 2 on visited entries, 1 on the next target, 0 on the others.
+void TStarMap::DrawStars() {
+    std::unique_ptr<TImage> frames[3];
+    for (int k = 0; k < 3; ++k) frames[k] = TImage::LoadImage("stars.tga[" + IntToStr(k) + "]");
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        const int32_t n = static_cast<int32_t>(i);
+        const TImage& star = *frames[n < Reached ? 2 : (n == Reached ? 1 : 0)];
+        Sky->Draw(Entries[i].X - 8, Entries[i].Y - 8, star);
+    }
+}
+
+// The entries from the last to the first, each name followed (except the
+// first entry's) by the separator, with a margin at both ends. A strip
+// wider than SDL's widest surface would fail: the names are then shortened
+// to an equal share of the room left, and if even the separators do not
+// fit, the strip is cut at that width.
+void TStarMap::BuildStrip() {
+    TFont* font = Fonts[2].get();
+    if (!font) LogError("Font slot 2 is empty: the names strip stays blank.", CreateTag);
+    const auto width = [font](const std::string& text) -> int64_t { return font ? font->TextWidth(text) : 0; };
+    const auto layout = [&]() {
+        int64_t x = StripMargin;
+        for (size_t k = Entries.size(); k-- > 0;) {
+            const int64_t w = width(Entries[k].Name);
+            Entries[k].TextX = static_cast<int32_t>(x + w / 2);
+            x += w;
+            if (k != 0) x += width(Separator);
+        }
+        return x + StripMargin;
+    };
+
+    int64_t total = layout();
+    if (total > MaxSurfaceSize && font) {
+        LogWarning("The star names need a strip of " + IntToStr(total) + " pixels, more than " +
+                       IntToStr(MaxSurfaceSize) + ": the names are shortened.",
+                   CreateTag);
+        int64_t names = 0;
+        for (const TMapData& entry : Entries) names += width(entry.Name);
+        const int64_t room = std::max<int64_t>(MaxSurfaceSize - (total - names), 0);
+        const int64_t share = room / std::max<int64_t>(static_cast<int64_t>(Entries.size()), 1);
+        // The width of a text is the sum of its characters' advances less
+        // one letter space: cut each name at the last character that fits.
+        const int64_t space = -width("");
+        for (TMapData& entry : Entries) {
+            if (width(entry.Name) <= share) continue;
+            int64_t advance = 0;
+            size_t keep = 0;
+            while (keep < entry.Name.size()) {
+                const int64_t next = advance + width(entry.Name.substr(keep, 1)) + space;
+                if (next - space > share) break;
+                advance = next;
+                ++keep;
+            }
+            entry.Name.resize(keep);
+        }
+        total = layout();
+    }
+    if (total > MaxSurfaceSize) {
+        LogWarning("The names strip is cut at " + IntToStr(MaxSurfaceSize) + " pixels (" + IntToStr(total) + " needed).",
+                   CreateTag);
+        total = MaxSurfaceSize;
+    }
+    Strip = std::make_unique<TImage>(static_cast<int32_t>(std::max<int64_t>(total, 1)), StripHeight);
+    if (!font) return;
+    int64_t x = StripMargin;
+    for (size_t k = Entries.size(); k-- > 0 && x < total;) {
+        font->DrawTextTo(*Strip, Entries[k].Name, static_cast<int32_t>(x), 0, 0);
+        x += width(Entries[k].Name);
+        if (k != 0) {
+            font->DrawTextTo(*Strip, Separator, static_cast<int32_t>(x), 0, 0);
+            x += width(Separator);
+        }
+    }
+}
+
+void TStarMap::RecomputeTargets() {
+    const TMapData& entry = Entries[static_cast<size_t>(Current)];
+    StripScrollTarget = entry.TextX - 320;
+    MapScrollTarget = ClampMapScroll(entry.X - 320);
+    if (Cursor) Cursor->Y = entry.Y - 16 + SkyTop;
+}
+
+void TStarMap::Update() {
+    if (KeyDown[SDLK_RIGHT] && Current > 0) {
+        --Current;
+        RecomputeTargets();
+        KeyDown[SDLK_RIGHT] = false;
+    } else if (KeyDown[SDLK_LEFT] && Current < Reached) {
+        ++Current;
+        RecomputeTargets();
+        KeyDown[SDLK_LEFT] = false;
+    }
+    StripScrollSpeed = ScrollStep(StripScroll, StripScrollTarget, StripSpeed);
+    MapScrollSpeed = ScrollStep(MapScroll, MapScrollTarget, MapSpeed);
+    if (Cursor) Cursor->X = Entries[static_cast<size_t>(Current)].X - 16 - MapScroll;
+}
+
+void TStarMap::Draw() {
+    if (TFont* font = Fonts[0].get()) font->DrawText("Select your next target", 320, 112, 1);
+    HLine(0, 138, ViewWidth, 160, 160, 160);
+    DrawImagePart(0, SkyTop, MapScroll, 0, ViewWidth, 320, Sky.get());
+    DrawImagePart(0, 460, StripScroll, 0, ViewWidth, StripHeight, Strip.get());
+    HLine(0, 459, ViewWidth, 160, 160, 160);
+    DrawImage(0, 460, TitleBar.get());
+    HLine(0, 479, ViewWidth, 160, 160, 160);
+    if (Cursor) Cursor->Draw();
+}
+
+int32_t TStarMap::Result() const { return Current == LinkEntry ? LinkResult : Current + LevelOffset; }
+
+int32_t TStarMap::Run() {
+    do {
+        PollEvents();
+        Update();
+        Draw();
+        Flip();
+    } while (!KeyDown[SDLK_SPACE] && !KeyDown[SDLK_RETURN] && !KeyDown[SDLK_ESCAPE]);
+    const int32_t result = KeyDown[SDLK_ESCAPE] ? -1 : Result();
+    KeyDown[SDLK_SPACE] = KeyDown[SDLK_RETURN] = KeyDown[SDLK_ESCAPE] = false;
+    return result;
+}
