@@ -6,22 +6,19 @@ namespace {
 
 constexpr int32_t GalaxyLinkEntry = 17;
 
+// Levels outside 0-29 count as 0. A level beyond the galaxy (the player
+// went on through the link and came back) stays at the link entry, so that
+// every star shows as visited and no path or selection leaves the entries.
 int32_t InRange(int32_t Level) { return Level >= 0 && Level <= 29 ? std::min(Level, GalaxyLinkEntry) : 0; }
+
+const TStarMap::TLayout GalaxyLayout = {"starmap.isb", 18, GalaxyLinkEntry, 50, 260, 256 + 17, 0};
 
 }  // namespace
 
 TStarMap1::TStarMap1(TXMapPack* Pack, int32_t LevelReached, int32_t Current_) {
     Reached = InRange(LevelReached);
     Current = InRange(Current_);
-    TLayout layout;
-    layout.ProgramName = "starmap.isb";
-    layout.EntryCount = 18;
-    layout.LinkEntry = GalaxyLinkEntry;
-    layout.LinkX = 50;
-    layout.LinkY = 260;
-    layout.LinkResult = 256 + 17;
-    layout.LevelOffset = 0;
-    Build(Pack, layout);
+    Build(Pack, GalaxyLayout);
 }
 
 TStarMap1::~TStarMap1() = default;

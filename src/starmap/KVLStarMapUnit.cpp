@@ -91,6 +91,9 @@ void TStarMap::Build(TXMapPack* Pack, const TLayout& Layout) {
     LinkEntry = Layout.LinkEntry;
     LinkResult = Layout.LinkResult;
     LevelOffset = Layout.LevelOffset;
+    // The screens bring both into range; this keeps every index within the entries.
+    Reached = std::clamp(Reached, 0, std::max(Layout.EntryCount - 1, 0));
+    Current = std::clamp(Current, 0, std::max(Layout.EntryCount - 1, 0));
 
     {
         TISBInterpreter interpreter;

@@ -27,6 +27,16 @@ struct TMapData {
 // TStarMap2 set the entries up; Run gives the result.
 class TStarMap : public TObject {
 public:
+    // How a screen lays out its entries.
+    struct TLayout {
+        std::string ProgramName;  // the sky's picture program
+        int32_t EntryCount = 0;
+        int32_t LinkEntry = 0;    // the entry that leads to the other screen
+        int32_t LinkX = 0, LinkY = 0;
+        int32_t LinkResult = 0;   // 256 + the level the other screen opens on
+        int32_t LevelOffset = 0;  // level = entry + LevelOffset (maps likewise)
+    };
+
     std::unique_ptr<TImage> Strip;     // the names strip, 19 pixels high
     std::unique_ptr<TImage> TitleBar;  // 640 x 19 shading over the strip
     int32_t Current = 0;               // the selected entry
@@ -61,15 +71,6 @@ protected:
     // The common part: the title bar, the ring, the big logo drawn once.
     TStarMap();
 
-    // How a screen lays out its entries.
-    struct TLayout {
-        std::string ProgramName;  // the sky's picture program
-        int32_t EntryCount = 0;
-        int32_t LinkEntry = 0;    // the entry that leads to the other screen
-        int32_t LinkX = 0, LinkY = 0;
-        int32_t LinkResult = 0;   // 256 + the level the other screen opens on
-        int32_t LevelOffset = 0;  // level = entry + LevelOffset (maps likewise)
-    };
     // Builds the screen: the sky, the entries from the pack's maps, the
     // paths and stars, the cursor and the strip. Reached and Current must
     // already be within the entries.

@@ -134,6 +134,12 @@ protected:
         return sky;
     }
 
+    // Star map 1 or 2 over the game's pack.
+    static std::unique_ptr<TStarMap> MakeScreen(int Screen, int32_t Reached, int32_t Current) {
+        if (Screen == 1) return std::make_unique<TStarMap1>(GamePack.get(), Reached, Current);
+        return std::make_unique<TStarMap2>(GamePack.get(), Reached, Current);
+    }
+
     static uint32_t ScreenPixel(int x, int y) { return ScreenImage->GetPixel(x, y); }
     static uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(ScreenImage->Surface->format, r, g, b); }
 
@@ -219,9 +225,7 @@ TEST_F(StarMapTest, LevelsAreBroughtIntoEachScreensRange) {
         {2, 29, 20, 13, 4},   {2, 16, 5, 1, 1},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TStarMap> screen;
-        if (c.Screen == 1) screen = std::make_unique<TStarMap1>(GamePack.get(), c.Reached, c.Current);
-        else screen = std::make_unique<TStarMap2>(GamePack.get(), c.Reached, c.Current);
+        std::unique_ptr<TStarMap> screen = MakeScreen(c.Screen, c.Reached, c.Current);
         EXPECT_EQ(screen->Reached, c.ExpectReached) << c.Screen << ": " << c.Reached << ", " << c.Current;
         EXPECT_EQ(screen->Current, c.ExpectCurrent) << c.Screen << ": " << c.Reached << ", " << c.Current;
     }
@@ -265,9 +269,7 @@ TEST_F(StarMapTest, KeysAndResults) {
         {"solar: Escape wins over Return", 2, 20, 20, {{2, SDLK_ESCAPE}, {2, SDLK_RETURN}}, -1},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TStarMap> screen;
-        if (c.Screen == 1) screen = std::make_unique<TStarMap1>(GamePack.get(), c.Reached, c.Current);
-        else screen = std::make_unique<TStarMap2>(GamePack.get(), c.Reached, c.Current);
+        std::unique_ptr<TStarMap> screen = MakeScreen(c.Screen, c.Reached, c.Current);
         EXPECT_EQ(RunWithKeys(*screen, c.Keys), c.Result) << c.Name;
         EXPECT_FALSE(KeyDown[SDLK_RETURN] || KeyDown[SDLK_SPACE] || KeyDown[SDLK_ESCAPE]) << c.Name;
         ClearKeys();
@@ -282,9 +284,7 @@ TEST_F(StarMapTest, MovesPastEitherEndDoNothingAndKeepTheirFlags) {
     };
     for (const Case& c : {Case{1, 4, 0, SDLK_RIGHT}, Case{1, 4, 4, SDLK_LEFT}, Case{2, 20, 20, SDLK_LEFT},
                           Case{1, 0, 0, SDLK_LEFT}, Case{2, 17, 17, SDLK_LEFT}}) {
-        std::unique_ptr<TStarMap> screen;
-        if (c.Screen == 1) screen = std::make_unique<TStarMap1>(GamePack.get(), c.Reached, c.Current);
-        else screen = std::make_unique<TStarMap2>(GamePack.get(), c.Reached, c.Current);
+        std::unique_ptr<TStarMap> screen = MakeScreen(c.Screen, c.Reached, c.Current);
         const int32_t current = screen->Current, stripTarget = screen->StripScrollTarget;
         const int32_t mapTarget = screen->MapScrollTarget;
         KeyDown[c.Key] = true;
