@@ -12,6 +12,7 @@
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
 #include "core/StackUnit.h"
+#include "game/Code1732Unit.h"
 #include "graphics/FastPaletteUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
@@ -44,6 +45,7 @@ const TUnitTable& ProgramUnits() {
         &ParametersUnitInfo,
         &LoggerInfo,
         &QVToolboxInfo,
+        &Code1732UnitInfo,
         &MAD4LowLevelUnitInfo,
         &MyZStreamUnitInfo,
         &RLEUnitInfo,
