@@ -34,6 +34,7 @@
 #include "storage/RiffReaderUnit.h"
 #include "storage/SPackUnit.h"
 #include "ui/VisualComponentUnit.h"
+#include "ui/vcc_Menu.h"
 
 // The order matters: the parameters come first (the logger reads them while
 // it starts), the logger second (every later unit logs), then the engine
@@ -66,6 +67,7 @@ const TUnitTable& ProgramUnits() {
         &QVFontsInfo,
         &SetupCommandUnitInfo,
         &VisualComponentUnitInfo,
+        &vcc_MenuInfo,
         &TileMapUnitInfo,
         &XMapUnitInfo,
         &MaskUnitInfo,
