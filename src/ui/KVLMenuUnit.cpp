@@ -14,6 +14,8 @@ char FirstChar(const std::string& text) { return text.empty() ? '\0' : text[0]; 
 TKVLMenu::TKVLMenu(TVMU& progress) : Progress(progress) {
     Menu = std::make_unique<TMenu>();
     Menu->LoadFromIni("Quillmoor.ini", Progress.Level > -1 ? "Menu1" : "Menu2");
+    // The title comes back after other screens: it starts from black.
+    ClearScreen(0, 0, 0);
     DrawImageFile(0, 10, "logobig.tga");
     DrawImageFile(160, 420, "qvlogol.tga");
 }

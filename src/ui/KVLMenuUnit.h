@@ -20,7 +20,7 @@ class TVMU;
 class TKVLMenu : public TObject {
 public:
     // Configures the menu by the progress (not owned; it must outlive the
-    // screen) and draws the logos on the drawing target once.
+    // screen), clears the drawing target and draws the logos on it once.
     explicit TKVLMenu(TVMU& progress);
     ~TKVLMenu() override;
 

@@ -175,8 +175,10 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
     for (int32_t level : {-1, 3}) {
         if (level >= 0) StoreProgress(level);
         TVMU vmu;
-        ClearScreen(0, 0, 0);
+        // What an earlier screen left is cleared.
+        FillRect(0, 0, 640, 480, 90, 90, 90);
         TKVLMenu title(vmu);
+        EXPECT_FALSE(AnyColourIn(s, 0, 330, 640, 85)) << level;
         // The logos are on the screen from the start; the menu area is not.
         EXPECT_TRUE(AnyColourIn(s, 0, 10, 640, 100)) << level;
         EXPECT_TRUE(AnyColourIn(s, 160, 420, 320, 50)) << level;
