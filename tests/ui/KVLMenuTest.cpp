@@ -17,68 +17,15 @@
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/QVStream.h"
 #include "ui/KVLMenuUnit.h"
+#include "ui/ScreenTestSupport.h"
 
 namespace {
 
-const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
-
-// Feeds a key script through SDL's queue, one key press every few frames,
-// as a player would; presses Escape (and fails the test) when the screen
-// runs far past the script.
-class TKeyScript {
-public:
-    explicit TKeyScript(std::vector<SDLKey> keys) : Keys(std::move(keys)) {
-        OnFrameShown = [this](uint32_t) { Frame(); };
-    }
-    ~TKeyScript() { OnFrameShown = nullptr; }
-    size_t Used() const { return Next; }
-    int Frames = 0;
-
-private:
-    void Push(SDLKey key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = key;
-        SDL_PushEvent(&e);
-    }
-    void Frame() {
-        ++Frames;
-        if (Frames % 3 == 1 && Next < Keys.size()) Push(Keys[Next], true);
-        if (Frames % 3 == 2 && Next < Keys.size()) Push(Keys[Next++], false);
-        if (Frames > 3 * static_cast<int>(Keys.size()) + 30) {
-            if (Frames % 3 == 0) {
-                ADD_FAILURE() << "the screen did not end after the script";
-                Push(SDLK_ESCAPE, true);
-            } else {
-                Push(SDLK_ESCAPE, false);
-            }
-        }
-    }
-    std::vector<SDLKey> Keys;
-    size_t Next = 0;
-};
-
-// The game data mounted, a 640 x 480 window on SDL's dummy driver, the
-// menu fonts loaded, frames without waiting, and a fresh current directory
-// for the progress file.
-class TitleScreen : public ::testing::Test {
+// A fresh current directory for the progress file of each test.
+class TitleScreen : public TGameDataScreen {
 protected:
-    static void SetUpTestSuite() {
-        VolumeManager->Mount(ArchiveName, 100, true);
-        NoFrameWait = true;
-        Initialize(640, 480, 32, 0);
-        SetFrameRate(60);
-    }
-    static void TearDownTestSuite() {
-        Finalize();
-        NoFrameWait = false;
-        FreeAllFonts();
-        VolumeManager->Unmount(ArchiveName);
-    }
     void SetUp() override {
-        ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
-        LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
-        std::memset(KeyDown, 0, sizeof KeyDown);
+        TGameDataScreen::SetUp();
         char buf[4096];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         Saved = buf;
@@ -87,7 +34,6 @@ protected:
         ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         RandSeed(31);
-        ClearScreen(0, 0, 0);
     }
     void TearDown() override { ASSERT_EQ(chdir(Saved.c_str()), 0); }
 
@@ -111,14 +57,6 @@ protected:
 
     std::string Saved;
 };
-
-bool AnyColourIn(SDL_Surface* s, int x, int y, int w, int h) {
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i)
-            if (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + j * s->pitch)[i] & 0xFFFFFF)
-                return true;
-    return false;
-}
 
 }  // namespace
 
