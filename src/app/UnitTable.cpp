@@ -12,6 +12,7 @@
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
 #include "core/StackUnit.h"
+#include "game/Code1732Unit.h"
 #include "graphics/FastPaletteUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
@@ -35,6 +36,7 @@
 #include "storage/RiffReaderUnit.h"
 #include "storage/SPackUnit.h"
 #include "ui/VisualComponentUnit.h"
+#include "ui/vcc_Menu.h"
 
 // The order matters: the parameters come first (the logger reads them while
 // it starts), the logger second (every later unit logs), then the engine
@@ -46,6 +48,7 @@ const TUnitTable& ProgramUnits() {
         &ParametersUnitInfo,
         &LoggerInfo,
         &QVToolboxInfo,
+        &Code1732UnitInfo,
         &MAD4LowLevelUnitInfo,
         &MyZStreamUnitInfo,
         &RLEUnitInfo,
@@ -66,6 +69,7 @@ const TUnitTable& ProgramUnits() {
         &QVFontsInfo,
         &SetupCommandUnitInfo,
         &VisualComponentUnitInfo,
+        &vcc_MenuInfo,
         &TileMapUnitInfo,
         &XMapUnitInfo,
         &SpriteUnitInfo,

@@ -1,0 +1,159 @@
+#include "game/KVLVMUUnit.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "core/Streams.h"
+#include "core/SysUtils.h"
+#include "game/Code1732Unit.h"
+#include "storage/MAD4HighLevelUnit.h"
+
+const std::string TVMU::EntryName(1, '\0');
+
+namespace {
+
+const char* const CreateTag = "KVLVMUUnit, TVMU.Create";
+const char* const SetLevelTag = "KVLVMUUnit, TVMU.SetLevel";
+constexpr int32_t StorePriority = 90;
+
+const TCoder1732& Coder() {
+    static const TCoder1732 fallback;
+    return Coder1732 ? *Coder1732 : fallback;
+}
+
+// A file this store wrote ends with the archive trailer right at the end of
+// its walkable chunk sequence; anything else was cut short or overwritten.
+bool EndsWithTrailer(const TMAD4MidLevel& archive) {
+    int32_t n = archive.ChunkCount();
+    const TMAD4ChunkData* last = n > 0 ? archive.GetChunk(n - 1) : nullptr;
+    return last && last->FourCC == FourCC_ENDS && last->Size == 4 && archive.Stream &&
+           archive.Stream->Size() == int64_t(last->Start) + 12;
+}
+
+}  // namespace
+
+TVMU::TVMU() {
+    Level = -1;
+    if (MountStore()) {
+        std::string problem;
+        TMAD4MidLevel* volume = VolumeManager->GetVolume(FileName);
+        if (!EndsWithTrailer(*volume)) {
+            problem = "the archive is cut short";
+        } else if (!ReadLevel(problem)) {
+            Level = -1;
+        }
+        if (!problem.empty()) {
+            // The file is left exactly as it was found: nothing is written
+            // while it is unmounted.
+            volume->ReadOnly = true;
+            VolumeManager->Unmount(FileName);
+            SetAside(problem);
+            MountStore();
+        }
+    }
+    LogTrace("Next level: " + IntToStr(Level));
+}
+
+TVMU::~TVMU() {
+    if (VolumeManager) VolumeManager->Unmount(FileName);
+}
+
+bool TVMU::MountStore() {
+    if (!VolumeManager) return false;
+    std::string problem;
+    try {
+        VolumeManager->Mount(FileName, StorePriority, false);
+        if (VolumeManager->GetVolume(FileName)) return true;
+        problem = "not an archive";
+    } catch (const std::exception& e) {
+        problem = std::string("cannot be opened: ") + e.what();
+    }
+    if (!FileExists(FileName)) {
+        LogWarning(std::string("Progress file ") + FileName + " cannot be created (" + problem +
+                       "); progress is not saved",
+                   CreateTag);
+        return false;
+    }
+    SetAside(problem);
+    try {
+        VolumeManager->Mount(FileName, StorePriority, false);
+    } catch (const std::exception& e) {
+        LogWarning(std::string("Progress file ") + FileName + " cannot be created (" + e.what() +
+                       "); progress is not saved",
+                   CreateTag);
+    }
+    return VolumeManager->GetVolume(FileName) != nullptr;
+}
+
+bool TVMU::ReadLevel(std::string& problem) {
+    Level = -1;
+    TMAD4MidLevel* volume = VolumeManager->GetVolume(FileName);
+    if (!volume || !volume->Exists(EntryName)) return true;  // no progress yet
+    std::string text;
+    try {
+        std::unique_ptr<TMemoryStream> entry = VolumeManager->Open(EntryName);
+        if (!entry) {
+            problem = "the entry cannot be read";
+            return false;
+        }
+        if (entry->Size() != 8) {
+            problem = "the entry is " + IntToStr(entry->Size()) + " bytes long instead of 8";
+            return false;
+        }
+        text.resize(8);
+        entry->Read(text.data(), 8);
+    } catch (const std::exception& e) {
+        problem = std::string("the entry cannot be unpacked: ") + e.what();
+        return false;
+    }
+    int32_t v;
+    try {
+        v = Coder().Decode(text);
+    } catch (const EConvertError& e) {
+        problem = std::string("the entry does not decode: ") + e.what();
+        return false;
+    }
+    // Not a multiple of the factor is how erased progress reads back.
+    if (v < 0 || v % Factor != 0) return true;
+    Level = v / Factor;
+    if (Level > MaxLevel) Level = -1;
+    return true;
+}
+
+void TVMU::SetAside(const std::string& problem) {
+    std::string how;
+    if (std::rename(FileName, SetAsideName) == 0) {
+        how = std::string("set aside as ") + SetAsideName;
+    } else {
+        how = "could not be set aside";
+    }
+    LogWarning(std::string("Damaged progress file ") + FileName + " (" + problem + ") " + how +
+                   "; starting with no progress",
+               CreateTag);
+}
+
+void TVMU::SetLevel(int32_t n) {
+    if (Level < -1 || Level > MaxLevel) return;
+    Level = n;
+    std::string text = Coder().Encode(static_cast<int32_t>(int64_t(n) * Factor));
+    TMemoryStream stream;
+    stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+    stream.SetPosition(0);
+    TMAD4MidLevel* volume = VolumeManager ? VolumeManager->GetVolume(FileName) : nullptr;
+    // A store that could not be mounted at start is tried once more, so a
+    // save is never skipped silently.
+    if (!volume && MountStore()) volume = VolumeManager->GetVolume(FileName);
+    if (!volume) {
+        LogTrace("!NIL!");
+        LogWarning(std::string("Progress not saved: ") + FileName + " is not mounted", SetLevelTag);
+        return;
+    }
+    try {
+        if (volume->Add(EntryName, stream, -1) < 0)
+            LogWarning(std::string("Progress not saved: ") + FileName + " refused the entry", SetLevelTag);
+    } catch (const std::exception& e) {
+        LogWarning(std::string("Progress not saved: ") + FileName + " (" + e.what() + ")", SetLevelTag);
+    }
+}

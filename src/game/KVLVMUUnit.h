@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Object.h"
+
+// The progress store: the number of the next level to play, kept between
+// runs in a small read/write MAD4 archive "Quillmoor.vmu" in the current
+// directory (mounted through the volume manager at priority 90), as one
+// entry of 8 characters written by the value coder from Level * 1057.
+//
+// A progress file that is damaged (not an archive, cut short, an entry that
+// does not decode) is set aside as "Quillmoor.vmu.bad" with one warning, and
+// a new empty store takes its place, so the game starts without progress and
+// the next SetLevel writes a valid file again.
+class TVMU : public TObject {
+public:
+    // Mounts the store and reads Level (-1 when there is no valid progress).
+    TVMU();
+    // Unmounts the store.
+    ~TVMU() override;
+    TVMU(const TVMU&) = delete;
+    TVMU& operator=(const TVMU&) = delete;
+
+    // The next level to play: levels 0 .. Level - 1 are done; -1 no progress.
+    int32_t Level = -1;
+
+    // Stores n (written to the file at once); -1 erases the progress.
+    void SetLevel(int32_t n);
+
+    static constexpr const char* FileName = "Quillmoor.vmu";
+    static constexpr const char* SetAsideName = "Quillmoor.vmu.bad";
+    // The entry's name: the one character with code 0.
+    static const std::string EntryName;
+    static constexpr int32_t Factor = 1057;
+    static constexpr int32_t MaxLevel = 30;
+
+private:
+    // Mounts the file; a file that cannot be mounted is set aside and a new
+    // one mounted. True when the store is mounted.
+    bool MountStore();
+    // Reads Level from the entry; false when the entry is there but cannot
+    // be decoded.
+    bool ReadLevel(std::string& problem);
+    // Moves the damaged file aside and tells why.
+    void SetAside(const std::string& problem);
+};

@@ -1,0 +1,131 @@
+#include "ui/KVLInstructionsUnit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "graphics/ImageCollectionUnit.h"
+#include "graphics/QVFonts.h"
+#include "platform/QV_SDL.h"
+
+namespace {
+
+constexpr int32_t TextFont = 0;     // white
+constexpr int32_t HeadingFont = 1;  // red
+constexpr int32_t TitleFont = 2;    // blue
+
+constexpr int32_t ScreenCentre = 320;
+constexpr int32_t PictureSize = 32;
+constexpr int32_t HeadingX = 24;
+constexpr int32_t IndentX = 44;       // text under a heading
+constexpr int32_t KeyTextX = 150;     // what a key does
+constexpr int32_t EnemiesX = IndentX;
+constexpr int32_t PickupsX = 360;
+constexpr int32_t PickupsHeadingX = PickupsX - IndentX + HeadingX;
+constexpr int32_t KeysY = 110;
+constexpr int32_t RowsY = 292;
+constexpr int32_t RowStep = 34;
+constexpr int32_t TextGap = 10;  // between a picture and its text
+
+// The font of a slot; an empty slot falls back to the first loaded one.
+TFont* SlotFont(int32_t slot) {
+    if (Fonts[slot]) return Fonts[slot].get();
+    for (const auto& font : Fonts)
+        if (font) return font.get();
+    return nullptr;
+}
+
+void Write(int32_t slot, const char* text, int32_t x, int32_t y, int32_t align) {
+    if (TFont* font = SlotFont(slot)) font->DrawText(text, x, y, align);
+}
+
+int32_t LineHeight() {
+    TFont* font = SlotFont(TextFont);
+    return font && font->LineHeight > 0 ? font->LineHeight : 20;
+}
+
+// The first frame of an image (animated images are frames side by side).
+void DrawFirstFrame(TImage* image, int32_t x, int32_t y) {
+    if (!image || !image->Surface) return;
+    const int32_t width = image->FrameCount > 1 ? image->Surface->w / image->FrameCount : image->Surface->w;
+    DrawImagePart(static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, width, image->Surface->h, image);
+}
+
+struct TKeyLine {
+    const char* Key;
+    const char* Text;
+};
+
+constexpr TKeyLine KeyLines[] = {
+    {"Arrows", "move around"},
+    {"", "and push rocks and bombs sideways"},
+    {"Space", "drop a bomb the way you are facing,"},
+    {"", "it explodes only after it has fallen"},
+    {"Escape", "leave the level"},
+};
+
+}  // namespace
+
+const std::array<TKVLInstructions::TPictureRow, 8> TKVLInstructions::PictureRows = {{
+    {"1", EnemiesX, RowsY, "Trigon"},
+    {"2", EnemiesX, RowsY + RowStep, "Circsaw"},
+    {"3", EnemiesX, RowsY + 2 * RowStep, "Conenab, spreads"},
+    {"@", EnemiesX, RowsY + 3 * RowStep, "Rock, falls, crushes"},
+    {".", PickupsX, RowsY, "1 point"},
+    {"b", PickupsX, RowsY + RowStep, "8 more bombs"},
+    {"+", PickupsX, RowsY + 2 * RowStep, "An extra life"},
+    {"=", PickupsX, RowsY + 3 * RowStep, "500 more energy"},
+}};
+
+TKVLInstructions::TKVLInstructions() : Pictures(std::make_unique<TImageCollection>()) {
+    Pictures->LoadFromIniFile("Quillmoor.ini", "GFXList");
+    // Looked up once: a missing picture is logged once, not every frame.
+    for (size_t i = 0; i < PictureRows.size(); ++i) RowImages[i] = Pictures->FindImage(PictureRows[i].Name);
+    ClearScreen(0, 0, 0);
+}
+
+TKVLInstructions::~TKVLInstructions() = default;
+
+void TKVLInstructions::Draw() {
+    ClearScreen(0, 0, 0);
+    const int32_t line = LineHeight();
+    const int32_t step = line + 4;
+
+    Write(TitleFont, "How to play", ScreenCentre, 12, 1);
+    HLine(HeadingX, 40, 640 - 2 * HeadingX, 40, 64, 112);
+    Write(TextFont, "Destroy every trigon and circsaw.", ScreenCentre, 52, 1);
+    Write(TextFont, "Conenabs and rocks do not count.", ScreenCentre, 52 + step, 1);
+
+    Write(HeadingFont, "Keys", HeadingX, KeysY, 0);
+    int32_t y = KeysY + step;
+    for (const TKeyLine& key : KeyLines) {
+        Write(TitleFont, key.Key, IndentX, y, 0);
+        Write(TextFont, key.Text, KeyTextX, y, 0);
+        y += step;
+    }
+
+    Write(HeadingFont, "Enemies", HeadingX, RowsY - step - 2, 0);
+    Write(HeadingFont, "Pickups", PickupsHeadingX, RowsY - step - 2, 0);
+    for (size_t i = 0; i < PictureRows.size(); ++i) {
+        const TPictureRow& row = PictureRows[i];
+        DrawFirstFrame(RowImages[i], row.X, row.Y);
+        Write(TextFont, row.Text, row.X + PictureSize + TextGap, row.Y + (PictureSize - line) / 2, 0);
+    }
+
+    HLine(HeadingX, 438, 640 - 2 * HeadingX, 40, 64, 112);
+    Write(TitleFont, "Press any key", ScreenCentre, 448, 1);
+}
+int32_t TKVLInstructions::Run() {
+    // Keys still down from the screen before are not a press on this one.
+    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
+    for (;;) {
+        Draw();
+        Flip();
+        PollEvents();
+        if (std::any_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; })) break;
+    }
+    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
+    ClearScreen(0, 0, 0);
+    return ResultBack;
+}

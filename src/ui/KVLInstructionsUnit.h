@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/Object.h"
+
+class TImage;
+class TImageCollection;
+
+// The instructions screen the title offers: the goal, the keys, the
+// pickups and the enemies with their pictures, written in the menu fonts
+// (slot 0 white text, slot 1 red headings, slot 2 blue title and key
+// names; an empty slot falls back to the first loaded one, no font at all
+// draws the pictures only). Any key returns to the title.
+//
+// The game flow makes one when the title answers "Instructions", calls Run
+// once and frees it.
+class TKVLInstructions : public TObject {
+public:
+    // Loads the pictures of the image list ("Quillmoor.ini", section
+    // "GFXList") into a collection of the screen's own, so the game's
+    // collection is not touched, and clears the drawing target.
+    TKVLInstructions();
+    ~TKVLInstructions() override;
+
+    // Shows the screen until a key is pressed, then clears the drawing
+    // target and answers ResultBack. Keys held when the screen opens are
+    // taken and do not count; the key that ends the screen is taken too, so
+    // the next screen does not see it.
+    int32_t Run();
+    // Draws the whole screen on the drawing target (Run does it each frame).
+    void Draw();
+
+    static constexpr int32_t ResultBack = 0;
+
+    // One picture row: the image-list name, where its first frame goes and
+    // the text beside it.
+    struct TPictureRow {
+        const char* Name;
+        int32_t X;
+        int32_t Y;
+        const char* Text;
+    };
+    static const std::array<TPictureRow, 8> PictureRows;
+
+private:
+    std::unique_ptr<TImageCollection> Pictures;
+    // The image of each picture row (nullptr when the list lacks it).
+    std::array<TImage*, 8> RowImages{};
+};

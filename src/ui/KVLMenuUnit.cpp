@@ -1,0 +1,61 @@
+#include "ui/KVLMenuUnit.h"
+
+#include "game/KVLVMUUnit.h"
+#include "platform/QV_SDL.h"
+
+namespace {
+
+constexpr int32_t EscapeKey = 27;  // SDLK_ESCAPE
+
+char FirstChar(const std::string& text) { return text.empty() ? '\0' : text[0]; }
+
+}  // namespace
+
+TKVLMenu::TKVLMenu(TVMU& progress) : Progress(progress) {
+    Menu = std::make_unique<TMenu>();
+    Menu->LoadFromIni("Quillmoor.ini", Progress.Level > -1 ? "Menu1" : "Menu2");
+    // The title comes back after other screens: it starts from black.
+    ClearScreen(0, 0, 0);
+    DrawImageFile(0, 10, "logobig.tga");
+    DrawImageFile(160, 420, "qvlogol.tga");
+}
+
+TKVLMenu::~TKVLMenu() = default;
+
+int32_t TKVLMenu::Run() {
+    for (;;) {
+        do {
+            Menu->Update();
+            Menu->Draw();
+            Flip();
+            // The next frame draws the menu on a clean area.
+            FillRect(50, 134, 540, 192, 0, 0, 0);
+            PollEvents();
+        } while (!Menu->Done);
+
+        char code = FirstChar(Menu->SelectedCode());
+        if (code == '0') {
+            // "No": back to the top level with New game selected, whose
+            // code ends the loop.
+            Menu->SelectItem(1);
+        } else if (code == '1') {
+            // "Yes": the progress is erased at once.
+            Progress.SetLevel(-1);
+            Menu->SelectItem(1);
+            break;
+        }
+        Menu->Done = false;
+        code = FirstChar(Menu->SelectedCode());
+        if (code == '1' || code == 'C' || code == 'I' || code == 'N' || code == 'Q' || Menu->LastKey == EscapeKey)
+            break;
+    }
+
+    if (Menu->LastKey == EscapeKey) return ResultQuit;
+    switch (FirstChar(Menu->SelectedCode())) {
+        case '1':
+        case 'C':
+        case 'N': return ResultPlay;
+        case 'I': return ResultInstructions;
+        default: return ResultQuit;
+    }
+}

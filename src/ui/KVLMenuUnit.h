@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/Object.h"
+#include "ui/vcc_Menu.h"
+
+class TVMU;
+
+// The title screen: the big logo, the maker's logo and one menu configured
+// from "Quillmoor.ini": section "Menu1" (Continue, New game with its
+// "Really start over?" sub-menu, Instructions, Quit) when there is progress,
+// else "Menu2" (New game, Instructions, Quit). Confirming "Yes" erases the
+// progress at once.
+//
+// The game flow makes one each time the title is shown, calls Run once and
+// frees it. A bad command in the menu section ends the program through the
+// setup-command handler (exit code 1).
+class TKVLMenu : public TObject {
+public:
+    // Configures the menu by the progress (not owned; it must outlive the
+    // screen), clears the drawing target and draws the logos on it once.
+    explicit TKVLMenu(TVMU& progress);
+    ~TKVLMenu() override;
+
+    std::unique_ptr<TMenu> Menu;
+
+    // Runs the frame loop until a choice is made: 0 play (Continue, New
+    // game, or No / Yes after "Really start over?"), 1 instructions, -1
+    // quit or Escape.
+    int32_t Run();
+
+    static constexpr int32_t ResultPlay = 0;
+    static constexpr int32_t ResultInstructions = 1;
+    static constexpr int32_t ResultQuit = -1;
+
+private:
+    TVMU& Progress;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+// Screens with the real game data (the archive the build makes) on a
+// 640 x 480 window of SDL's dummy driver, keys fed through SDL's queue.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/QVFonts.h"
+#include "platform/QV_SDL.h"
+#include "storage/MAD4HighLevelUnit.h"
+
+inline const std::string& GameDataArchive() {
+    static const std::string name = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+    return name;
+}
+
+inline void PushKey(SDLKey key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+// Feeds a key script, one key press every few frames, as a player would;
+// presses Escape (and fails the test) when the screen runs far past the
+// script.
+class TKeyScript {
+public:
+    explicit TKeyScript(std::vector<SDLKey> keys) : Keys(std::move(keys)) {
+        OnFrameShown = [this](uint32_t) { Frame(); };
+    }
+    ~TKeyScript() { OnFrameShown = nullptr; }
+    size_t Used() const { return Next; }
+    int Frames = 0;
+
+private:
+    void Frame() {
+        ++Frames;
+        if (Frames % 3 == 1 && Next < Keys.size()) PushKey(Keys[Next], true);
+        if (Frames % 3 == 2 && Next < Keys.size()) PushKey(Keys[Next++], false);
+        if (Frames > 3 * static_cast<int>(Keys.size()) + 30) {
+            if (Frames % 3 == 0) {
+                ADD_FAILURE() << "the screen did not end after the script";
+                PushKey(SDLK_ESCAPE, true);
+            } else {
+                PushKey(SDLK_ESCAPE, false);
+            }
+        }
+    }
+    std::vector<SDLKey> Keys;
+    size_t Next = 0;
+};
+
+// The game data mounted, the window open, frames without waiting; each test
+// starts with the menu fonts, no key down and a black screen.
+class TGameDataScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        VolumeManager->Mount(GameDataArchive(), 100, true);
+        NoFrameWait = true;
+        Initialize(640, 480, 32, 0);
+        SetFrameRate(60);
+    }
+    static void TearDownTestSuite() {
+        Finalize();
+        NoFrameWait = false;
+        FreeAllFonts();
+        VolumeManager->Unmount(GameDataArchive());
+    }
+    void SetUp() override {
+        ASSERT_NE(VolumeManager->GetVolume(GameDataArchive()), nullptr) << "build the gamedata target";
+        LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
+        std::memset(KeyDown, 0, sizeof KeyDown);
+        ClearScreen(0, 0, 0);
+    }
+};
+
+// Whether any pixel of the rectangle of a 32-bit surface is not black.
+inline bool AnyColourIn(SDL_Surface* s, int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + j * s->pitch)[i] & 0xFFFFFF)
+                return true;
+    return false;
+}
