@@ -12,6 +12,7 @@ namespace {
 
 constexpr int32_t PanelCentre = 560;
 constexpr int32_t RowTops[5] = {312, 344, 376, 408, 440};
+constexpr int32_t CounterClearWidth = 96;  // strip columns 0..95, x 528..623
 
 void Text(int32_t Slot, const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
     if (TFont* font = Fonts[Slot].get()) font->DrawText(Text, X, Y, Align);
@@ -93,8 +94,10 @@ void TScoreboard::Draw() {
         FillBox(484, 256, 635, 275, 0, 0, 0);
         Text(0, PanelDigits(Time, 6), PanelCentre, 256, 1);
     }
-    // The counters of the five rows: strip columns 0..93 cleared behind the
-    // number, which stands with its right edge at x 623.
+    // The counters of the five rows: the strip is redrawn behind the number,
+    // which stands with its right edge at x 623. The strip part reaches to
+    // x 623 (columns 0..95 from x 528): a glyph's last column lies at x 622,
+    // and a narrower part (to x 621) left a column of the old number behind.
     const struct {
         uint32_t Mask;
         int32_t Value;
@@ -103,7 +106,7 @@ void TScoreboard::Draw() {
                  {sbCircsaws, Circsaws, 2}};
     for (int i = 0; i < 5; ++i)
         if (Dirty & rows[i].Mask) {
-            DrawImagePart(528, static_cast<int16_t>(RowTops[i]), 0, 0, 94, 32, Strip.get());
+            DrawImagePart(528, static_cast<int16_t>(RowTops[i]), 0, 0, CounterClearWidth, 32, Strip.get());
             Text(0, PanelDigits(rows[i].Value, rows[i].Width), 623, RowTops[i] + 8, 2);
         }
     Dirty = 0;
