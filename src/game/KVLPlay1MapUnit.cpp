@@ -25,7 +25,6 @@ namespace {
 const char* const CreateTag = "KVLPlay1MapUnit, TPlay1Map.Create";
 constexpr int32_t ViewCentre = (ViewSize - CellSize) / 2;  // 224: a figure in the middle of the window
 constexpr int32_t ScrollLimit = LevelPixels - ViewSize;    // 352
-constexpr int32_t TickFrames = 10;
 
 int32_t ViewFor(int32_t Position) { return std::clamp(Position - ViewCentre, 0, ScrollLimit); }
 
@@ -135,26 +134,30 @@ void TPlay1Map::TargetPlayer() {
     TargetY = ViewFor(Player->Y);
 }
 
+void TPlay1Map::Frame() {
+    if (--Counter == 0) {
+        Map->Update();
+        TargetPlayer();
+        Scoreboard->SetTime(Scoreboard->Time - 1);
+        Counter = TickFrames;
+    }
+    if (ScrollX < TargetX) ScrollX += 2;
+    if (ScrollX > TargetX) ScrollX -= 2;
+    if (ScrollY < TargetY) ScrollY += 2;
+    if (ScrollY > TargetY) ScrollY -= 2;
+
+    DrawImageRect(0, 0, static_cast<int16_t>(ScrollX), static_cast<int16_t>(ScrollY),
+                  static_cast<int16_t>(ScrollX + ViewSize - 1), static_cast<int16_t>(ScrollY + ViewSize - 1),
+                  Background.get());
+    Map->Draw(ScrollX, ScrollY);
+    Scoreboard->Draw();
+}
+
 int32_t TPlay1Map::Run() {
     if (!Valid) return -1;
-    int32_t counter = TickFrames;
+    Counter = TickFrames;
     for (;;) {
-        if (--counter == 0) {
-            Map->Update();
-            TargetPlayer();
-            Scoreboard->SetTime(Scoreboard->Time - 1);
-            counter = TickFrames;
-        }
-        if (ScrollX < TargetX) ScrollX += 2;
-        if (ScrollX > TargetX) ScrollX -= 2;
-        if (ScrollY < TargetY) ScrollY += 2;
-        if (ScrollY > TargetY) ScrollY -= 2;
-
-        DrawImageRect(0, 0, static_cast<int16_t>(ScrollX), static_cast<int16_t>(ScrollY),
-                      static_cast<int16_t>(ScrollX + ViewSize - 1), static_cast<int16_t>(ScrollY + ViewSize - 1),
-                      Background.get());
-        Map->Draw(ScrollX, ScrollY);
-        Scoreboard->Draw();
+        Frame();
         Flip();
         PollEvents();
         if (KeyDown[SDLK_ESCAPE] || (Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0)) break;

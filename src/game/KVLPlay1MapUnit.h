@@ -6,6 +6,8 @@
 #include "core/Object.h"
 
 class TImage;
+constexpr int32_t TickFrames = 10;  // a game tick every tenth frame
+
 class TPlayer;
 class TTileMap;
 
@@ -19,6 +21,7 @@ public:
     TPlayer* Player = nullptr;           // not owned; cleared when the figure is destroyed
     int32_t ScrollX = 0, ScrollY = 0;    // the window's level-pixel corner
     int32_t TargetX = 0, TargetY = 0;    // where the window is heading
+    int32_t Counter = TickFrames;        // frames to the next game tick
     // False when the tile map was refused (no usable "Time" line): nothing
     // was built and Run returns -1 at once.
     bool Valid = false;
@@ -32,6 +35,9 @@ public:
     // 0 when the level was won (no trigons and no circsaws left), -1 when it
     // was left with Escape (or refused, or lives are 0).
     int32_t Run();
+    // One frame without showing it: the game tick when it is due, the
+    // window's scroll step, the background, the level and the panel drawn.
+    void Frame();
 
     // The time limit of the level's "Time" extra line; false when the line
     // is missing or not a number.
