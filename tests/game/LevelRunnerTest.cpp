@@ -305,6 +305,31 @@ TEST_F(LevelRunner, FirstLevelOfTheGamePlaysCleanly) {
     EXPECT_EQ(Images->Count(), 0);
 }
 
+// The level drawn through the window: objects with DrawInView, tiles with
+// their pictures, clipped at the window's left edge; a character without a
+// picture draws nothing.
+TEST_F(LevelRunner, MapDrawsCellsThroughTheWindow) {
+    FillTestPictures();
+    auto halves = std::make_unique<TImage>(32, 32);
+    halves->FillRect(0, 0, 16, 32, 255, 0, 0);
+    halves->FillRect(16, 0, 16, 32, 0, 255, 0);
+    Images->Insert(0, "S", new TImageCollectionItem("S", std::move(halves)));
+    {
+        TTestLevel level({"S.", "?X"});
+        ClearScreen(0, 0, 0);
+        Map->Draw(16, 0);
+        const TRGB dot = RGBAt(*Images->FindImage("."), 0, 0), wall = RGBAt(*Images->FindImage("X"), 0, 0);
+        EXPECT_EQ(RGBAt(*ScreenImage, 0, 5), (TRGB{0, 255, 0}));   // the player's right half
+        EXPECT_EQ(RGBAt(*ScreenImage, 15, 31), (TRGB{0, 255, 0}));
+        EXPECT_EQ(RGBAt(*ScreenImage, 16, 5), dot);
+        EXPECT_EQ(RGBAt(*ScreenImage, 47, 31), dot);
+        EXPECT_EQ(RGBAt(*ScreenImage, 48, 5), wall);  // beyond the grid's text: "X" walls
+        EXPECT_EQ(RGBAt(*ScreenImage, 10, 40), (TRGB{0, 0, 0}));    // "?" has no picture
+        EXPECT_EQ(RGBAt(*ScreenImage, 30, 40), wall);
+    }
+    Images->Clear();
+}
+
 // Cells and sprites through the window: a cell half outside the left edge
 // shows from the column where the window starts; one at the right edge is
 // cut at 480.
