@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/KVLSpriteUnit.h"
+
+// A bomb: falls like a boulder, rolls off a rock before it has started
+// falling, and explodes in the tick after it comes to rest from a fall or
+// a roll. A bomb resting on solid ground waits for an explosion.
+class TBomb : public TKVLSprite {
+public:
+    bool Falling = false;  // it has moved by falling or rolling
+
+    // Writes "B" into the cell; the caller stores the bomb there.
+    TBomb(int32_t Column, int32_t Row);
+
+    void Update() override;
+    // Moves by whole cells (the player's push).
+    void MoveBy(int32_t Columns, int32_t Rows) override { MoveByCells(Columns, Rows); }
+};

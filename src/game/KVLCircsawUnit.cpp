@@ -1,0 +1,77 @@
+#include "game/KVLCircsawUnit.h"
+
+#include "game/KVLExplosionUnit.h"
+#include "game/KVLMapUnit.h"
+
+namespace {
+
+// Steps of directions 1..4 (index 0 unused).
+const int32_t Steps[5][2] = {{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+
+// Direction D turned by Quarter quarter turns clockwise, in 1..4.
+int32_t Turned(int32_t D, int32_t Quarter) { return (D - 1 + Quarter + 4) % 4 + 1; }
+
+}  // namespace
+
+TCircsaw::TCircsaw(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("2"))) {
+    Pictures[1] = PictureIndex("23");
+    Pictures[2] = PictureIndex("24");
+    Pictures[3] = PictureIndex("2");
+    Pictures[4] = PictureIndex("22");
+}
+
+bool TCircsaw::Attackable(int32_t Character) {
+    switch (Character) {
+        case '+':
+        case '3':
+        case '=':
+        case 'B':
+        case 'S':
+        case 'b':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TCircsaw::Passable(int32_t Character) { return Character == ' ' || Attackable(Character); }
+
+int32_t TCircsaw::TileIn(int32_t D) const { return Map->GetTile(Column + Steps[D][0], Row + Steps[D][1]); }
+
+bool TCircsaw::Advance() {
+    const int32_t ahead = TileIn(Direction);
+    if (ahead == ' ') {
+        Map->MoveObject(*this, Steps[Direction][0], Steps[Direction][1], '2', TileVacated);
+        JustTurned = false;
+        return true;
+    }
+    if (Attackable(ahead)) {
+        PutExplosion(Column + Steps[Direction][0], Row + Steps[Direction][1], false, false);
+        return true;
+    }
+    return false;
+}
+
+void TCircsaw::Update() {
+    if (Direction < 1 || Direction > 4) Direction = 2;
+    if (JustTurned && Advance()) return;
+
+    const int32_t left = Turned(Direction, -1), right = Turned(Direction, 1), behind = Turned(Direction, 2);
+    bool advance = false;
+    if (Passable(TileIn(left))) {
+        Direction = left;
+        JustTurned = true;
+    } else if (Passable(TileIn(Direction))) {
+        advance = true;
+    } else if (Passable(TileIn(right))) {
+        Direction = right;
+        JustTurned = true;
+    } else if (Passable(TileIn(behind))) {
+        Direction = right;
+    } else {
+        Direction = left;
+    }
+    SetPicture(PictureImage(Pictures[Direction]));
+    Manual = true;
+    if (advance) Advance();
+}

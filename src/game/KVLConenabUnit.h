@@ -1,0 +1,13 @@
+#pragma once
+
+#include "game/KVLSpriteUnit.h"
+
+// The conenab: never moves; each tick, with one chance in a hundred, it
+// spreads a new conenab into a random neighbouring " " or "." cell.
+class TConenab : public TKVLSprite {
+public:
+    // Writes "3" into the cell and starts the picture at a random frame.
+    TConenab(int32_t Column, int32_t Row);
+
+    void Update() override;
+};

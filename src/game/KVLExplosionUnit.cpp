@@ -1,0 +1,64 @@
+#include "game/KVLExplosionUnit.h"
+
+#include <memory>
+
+#include "game/KVLMapUnit.h"
+#include "game/KVLScoreboardUnit.h"
+
+TExplosion::TExplosion(int32_t Column_, int32_t Row_, bool Secondary_)
+    : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("Explosion"))), Secondary(Secondary_) {
+    FrameDelay = 100;  // the picture does not animate by itself
+    Stage = Secondary ? 1 : 0;
+    if (Map) Map->SetTile(Column, Row, Secondary ? '%' : '&');
+    SetFrame(Stage);
+}
+
+void TExplosion::Update() {
+    ++Stage;
+    SetFrame(Stage);
+    if (Stage == 1) {
+        Map->SetTile(Column, Row, '%');
+        if (!Secondary) Spread();
+    }
+    if (Stage == 3) {
+        Map->SetTile(Column, Row, ' ');
+        Hide();
+    }
+}
+
+void TExplosion::Spread() {
+    static const int32_t steps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (const auto& step : steps) {
+        const int32_t c = Column + step[0], r = Row + step[1];
+        if (!TMap::Inside(c, r)) continue;
+        switch (Map->GetTile(c, r)) {
+            case 'B':
+            case 'S':
+                PutExplosion(c, r, false, true);
+                break;
+            case '&':
+            case 'X':
+                break;
+            case '1':
+                Scoreboard->DecTrigons();
+                Scoreboard->SetScore(Scoreboard->Score + TrigonScore);
+                PutExplosion(c, r, true, true);
+                break;
+            case '2':
+                Scoreboard->DecCircsaws();
+                Scoreboard->SetScore(Scoreboard->Score + CircsawScore);
+                PutExplosion(c, r, true, true);
+                break;
+            default:
+                PutExplosion(c, r, true, true);
+                break;
+        }
+    }
+}
+
+void PutExplosion(int32_t Column, int32_t Row, bool Secondary, bool Marked) {
+    if (!Map || !TMap::Inside(Column, Row)) return;
+    auto explosion = std::make_unique<TExplosion>(Column, Row, Secondary);
+    explosion->Manual = Marked;
+    Map->SetObject(Column, Row, std::move(explosion));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/KVLSpriteUnit.h"
+
+// Points for each trigon and each circsaw destroyed.
+constexpr int32_t TrigonScore = 100;
+constexpr int32_t CircsawScore = 100;
+
+// An explosion: a primary one shows "&" for one tick, then "%" for two and
+// spreads once into its eight neighbours at the first of them; a secondary
+// one shows "%" from the start, does not spread and is gone after its
+// second tick. The picture frame follows the stage.
+class TExplosion : public TKVLSprite {
+public:
+    int32_t Stage = 0;  // 0..3
+    bool Secondary = false;
+
+    // Writes "&" (primary) or "%" (secondary) into the cell.
+    TExplosion(int32_t Column, int32_t Row, bool Secondary);
+
+    void Update() override;
+
+private:
+    void Spread();
+};
+
+// Stores a new explosion in the cell (destroying what stood there); Marked
+// sets its moved-this-tick mark so that this tick does not update it.
+void PutExplosion(int32_t Column, int32_t Row, bool Secondary, bool Marked);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/Object.h"
+#include "game/KVLSpriteUnit.h"
+
+class TImage;
+class TTileMap;
+
+constexpr int32_t MapSize = 26;            // a level is 26 x 26 cells
+constexpr int32_t LevelPixels = MapSize * CellSize;  // 832
+// A cell a circsaw left during the current tick; " " again from the next.
+constexpr int32_t TileVacated = 31;
+
+// The state of one level: the tile character of every cell (the whole
+// collision model) and the game object standing in it, advanced one game
+// tick at a time and drawn through the 480 x 480 window.
+class TMap : public TObject {
+public:
+    int32_t Tiles[MapSize][MapSize] = {};                    // [column][row], character codes
+    std::unique_ptr<TKVLSprite> Objects[MapSize][MapSize];  // [column][row], owned
+    TImage* TileImages[256] = {};                            // by character code, not owned
+
+    // Takes the characters of the tile map's top-left 26 x 26 cells and the
+    // one-character pictures of the image collection. Cells the tile map
+    // does not have become "X" walls (a warning names the map).
+    explicit TMap(const TTileMap& TileMap);
+    ~TMap() override;
+
+    TMap(const TMap&) = delete;
+    TMap& operator=(const TMap&) = delete;
+
+    static bool Inside(int32_t C, int32_t R) { return C >= 0 && C < MapSize && R >= 0 && R < MapSize; }
+
+    // The character, or -1 outside the grid.
+    int32_t GetTile(int32_t C, int32_t R) const;
+    // Ignored outside the grid.
+    void SetTile(int32_t C, int32_t R, int32_t Character);
+    // The cell's object, or nullptr (also outside the grid).
+    TKVLSprite* GetObject(int32_t C, int32_t R) const;
+    // Destroys the object the cell holds, then stores Object there. Outside
+    // the grid the given object is destroyed instead of stored.
+    void SetObject(int32_t C, int32_t R, std::unique_ptr<TKVLSprite> Object);
+    // Takes the cell's object out without destroying it.
+    std::unique_ptr<TKVLSprite> ClearObject(int32_t C, int32_t R);
+
+    // Moves Object (which stands in its own cell) one step of (DC, DR): the
+    // old cell's tile becomes Left, the object's cell and position follow,
+    // the new cell's tile becomes Character and the object is stored there
+    // (destroying what stood there), with its moved-this-tick mark set.
+    void MoveObject(TKVLSprite& Object, int32_t DC, int32_t DR, int32_t Character, int32_t Left = ' ');
+
+    // One game tick: every unmarked object acts once (columns outer, rows
+    // inner), then hidden objects are removed, the marks cleared and
+    // vacated cells emptied.
+    void Update();
+    // Draws the cells through the window at level pixel (VX, VY).
+    void Draw(int32_t VX, int32_t VY);
+};
+
+// The running level's state (exists only while a level runs).
+extern std::unique_ptr<TMap> Map;

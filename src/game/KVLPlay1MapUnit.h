@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/Object.h"
+
+class TImage;
+constexpr int32_t TickFrames = 10;  // a game tick every tenth frame
+
+class TPlayer;
+class TTileMap;
+
+// Plays one level: builds the level state from a tile map, runs the frame
+// loop (a game tick every tenth frame, the 480 x 480 window scrolling two
+// pixels a frame toward the player, the status panel on the right) and
+// tells whether the level was won.
+class TPlay1Map : public TObject {
+public:
+    std::unique_ptr<TImage> Background;  // 832 x 832, blank
+    TPlayer* Player = nullptr;           // not owned; cleared when the figure is destroyed
+    int32_t ScrollX = 0, ScrollY = 0;    // the window's level-pixel corner
+    int32_t TargetX = 0, TargetY = 0;    // where the window is heading
+    int32_t Counter = TickFrames;        // frames to the next game tick
+    // False when the tile map was refused (no usable "Time" line): nothing
+    // was built and Run returns -1 at once.
+    bool Valid = false;
+
+    explicit TPlay1Map(const TTileMap& TileMap);
+    ~TPlay1Map() override;
+
+    TPlay1Map(const TPlay1Map&) = delete;
+    TPlay1Map& operator=(const TPlay1Map&) = delete;
+
+    // 0 when the level was won (no trigons and no circsaws left), -1 when it
+    // was left with Escape (or refused, or lives are 0).
+    int32_t Run();
+    // One frame without showing it: the game tick when it is due, the
+    // window's scroll step, the background, the level and the panel drawn.
+    void Frame();
+
+    // The time limit of the level's "Time" extra line; false when the line
+    // is missing or not a number.
+    static bool ReadTime(const TTileMap& TileMap, int32_t& Time);
+    // Creates the game object of every object character of the tile map in
+    // Map (row outer, column inner); returns the last player placed.
+    static TPlayer* PlaceObjects(const TTileMap& TileMap);
+    // Scoreboard's trigon and circsaw counts from the tile map.
+    static void CountEnemies(const TTileMap& TileMap);
+
+private:
+    void TargetPlayer();
+    void DrawPanel();
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/KVLSpriteUnit.h"
+
+// The player's figure: moves one cell per tick under the arrow keys
+// (checked in a fixed order: up, down, left, right, then space), pushes
+// rocks and bombs sideways, drops bombs and collects pickups. Reads the
+// platform's key table and changes the scoreboard directly.
+class TPlayer : public TKVLSprite {
+public:
+    int32_t PictureUp = -1;     // "S3"
+    int32_t PictureRight = -1;  // "S4"
+    int32_t PictureDown = -1;   // "S"
+    int32_t PictureLeft = -1;   // "S2"
+    int32_t Facing = 2;         // 0 up, 1 right, 2 down, 3 left
+    // When set, cleared by the destructor (the level runner's camera holds
+    // a reference that must not outlive the figure).
+    TPlayer** Watcher = nullptr;
+
+    // Writes "S" into the cell; the caller stores the player there.
+    TPlayer(int32_t Column, int32_t Row);
+    ~TPlayer() override;
+
+    void Update() override;
+
+    // True for the characters that stop the player: "3", "@", "B", "X",
+    // "x" and -1 (outside the grid).
+    static bool Stops(int32_t Character);
+
+private:
+    // A plain move; returns the character found in the new cell.
+    int32_t Step(int32_t Direction);
+    // Pushes the rock or bomb beside the player one cell further, when the
+    // cell beyond is " " and the cell below it is not " ".
+    bool Push(int32_t DC);
+    void Collect(int32_t Character);
+};

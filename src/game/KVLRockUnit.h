@@ -1,0 +1,17 @@
+#pragma once
+
+#include "game/KVLSpriteUnit.h"
+
+// The rock: falls into " " below it, crushes an enemy, a bomb or the player
+// it lands on (the tick after the fall), and rolls off rocks and "X" walls.
+// It never explodes itself.
+class TRock : public TKVLSprite {
+public:
+    bool Falling = false;  // it fell in the previous tick
+
+    TRock(int32_t Column, int32_t Row);
+
+    void Update() override;
+    // Moves by whole cells (the player's push).
+    void MoveBy(int32_t Columns, int32_t Rows) override { MoveByCells(Columns, Rows); }
+};

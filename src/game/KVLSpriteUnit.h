@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "graphics/SpriteUnit.h"
+
+class TImage;
+
+// Level geometry shared by the level state, its objects and the runner.
+constexpr int32_t CellSize = 32;   // a cell is 32 x 32 level pixels
+constexpr int32_t ViewSize = 480;  // the window onto the level is 480 x 480
+
+// Where a 32 x 32 cell at level pixel (X, Y) shows in the window whose
+// top-left corner is level pixel (VX, VY): the screen position and the part
+// of the cell that lies inside the window.
+struct TViewClip {
+    int32_t DestX = 0, DestY = 0;
+    int32_t SrcX = 0, SrcY = 0;
+    int32_t Width = 0, Height = 0;
+};
+// False when the cell lies wholly outside the window.
+bool ClipCellToView(int32_t X, int32_t Y, int32_t VX, int32_t VY, TViewClip& Clip);
+
+// The base of everything that lives in a level cell. Keeps its cell and its
+// pixel position (32 x column, 32 x row) in step; the sprite's Manual flag
+// is the moved-this-tick mark that the level state reads and clears.
+class TKVLSprite : public TSprite {
+public:
+    int32_t Column = 0, Row = 0;
+
+    TKVLSprite(int32_t Column, int32_t Row, TImage* Image);
+
+    // One game tick of the object's rule.
+    void Update() override = 0;
+
+    // Draws the sprite through the 480 x 480 window at level pixel (VX, VY),
+    // shown at the target's (0, 0), and advances its animation.
+    void DrawInView(int32_t VX, int32_t VY);
+
+    // Shows another picture of the collection (the frame data follow it).
+    void SetPicture(TImage* NewImage);
+
+protected:
+    // Moves the object by whole cells, position included.
+    void MoveByCells(int32_t Columns, int32_t Rows);
+};
+
+// The index of the named picture in the game's image collection; -1 when
+// it has none.
+int32_t PictureIndex(const std::string& Name);
+// The picture at that index; nullptr for -1 or any index outside.
+TImage* PictureImage(int32_t Index);

@@ -1,0 +1,363 @@
+// The level runner with the real game data, headless: frames run back to
+// back, keys come through SDL's queue or the key table.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "game/KVLPlay1MapUnit.h"
+#include "game/KVLPlayerUnit.h"
+#include "game/KVLScoreboardUnit.h"
+#include "game/KVLSpriteUnit.h"
+#include "game/LevelTestSupport.h"
+#include "graphics/ImageUnit.h"
+#include "graphics/ImageTestSupport.h"
+#include "graphics/QVFonts.h"
+#include "maps/XMapPackUnit.h"
+#include "platform/QV_SDL.h"
+#include "storage/MAD4HighLevelUnit.h"
+
+namespace {
+
+const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+
+void PushKey(SDLKey key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+// An open window at 640 x 480 with frames that never wait, the game data
+// mounted and the game's fonts loaded.
+class LevelRunner : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        VolumeManager->Mount(ArchiveName, 100, true);
+        NoFrameWait = true;
+        Initialize(640, 480, 32, 0);
+        SetFrameRate(60);
+        LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    }
+    static void TearDownTestSuite() {
+        FreeAllFonts();
+        Finalize();
+        NoFrameWait = false;
+        VolumeManager->Unmount(ArchiveName);
+    }
+    void SetUp() override {
+        ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
+        ASSERT_NE(ScreenImage, nullptr);
+        Frames = 0;
+        OnFrameShown = [this](uint32_t) {
+            ++Frames;
+            if (Each) Each(Frames);
+        };
+    }
+    void TearDown() override {
+        OnFrameShown = nullptr;
+        Each = nullptr;
+        for (bool& k : KeyDown) k = false;
+    }
+
+    // Runs the level of these rows; Each is called after every frame shown.
+    int32_t Play(const std::vector<std::string>& rows) {
+        std::unique_ptr<TXMap> tiles = TileMapFromRows(rows);
+        TPlay1Map play(*tiles);
+        Runner = &play;
+        int32_t result = play.Run();
+        Runner = nullptr;
+        return result;
+    }
+
+    int Frames = 0;
+    std::function<void(int)> Each;
+    TPlay1Map* Runner = nullptr;
+};
+
+// A trigon boxed in by walls keeps a level running.
+const std::vector<std::string> PlayerAndBoxedTrigon = {"SXX", "X1X", "XXX"};
+
+TEST_F(LevelRunner, LevelWithoutEnemiesEndsAfterOneFrameWon) {
+    EXPECT_EQ(Play({"S..", "XXX"}), 0);
+    EXPECT_EQ(Frames, 1);
+}
+
+TEST_F(LevelRunner, FirstTickOnTheTenthFrame) {
+    std::vector<int> trigonColumn;
+    Each = [&](int frame) {
+        for (int32_t c = 0; c < 4; ++c)
+            if (Map->GetTile(c, 0) == '1') trigonColumn.push_back(c);
+        EXPECT_EQ(Scoreboard->Time, 1800 - frame / 10);
+        if (frame == 20) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play({"1   ", "XXXX", "S   "}), -1);
+    ASSERT_EQ(trigonColumn.size(), 20u);
+    EXPECT_EQ(trigonColumn[8], 0);    // frame 9
+    EXPECT_EQ(trigonColumn[9], 1);    // frame 10
+    EXPECT_EQ(trigonColumn[18], 1);   // frame 19
+    EXPECT_EQ(trigonColumn[19], 2);   // frame 20
+    EXPECT_FALSE(KeyDown[SDLK_ESCAPE]);  // cleared before returning
+}
+
+TEST_F(LevelRunner, EscapeWinsOverTheLastEnemyFalling) {
+    // The trigon walks into the explosion on the first tick (frame 10).
+    Each = [&](int frame) {
+        if (frame == 10) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play({"1%", "XX", "S "}), -1);
+    EXPECT_EQ(Frames, 10);
+    EXPECT_EQ(Scoreboard, nullptr);
+
+    Each = nullptr;
+    Frames = 0;
+    EXPECT_EQ(Play({"1%", "XX", "S "}), 0);
+    EXPECT_EQ(Frames, 10);
+}
+
+// The window scrolls two pixels a frame toward the player and stops at 352;
+// once the player is gone it stays where it was heading.
+TEST_F(LevelRunner, ViewFollowsThePlayerAndStopsAtTheEdge) {
+    std::vector<std::string> rows(26, std::string(26, ' '));
+    rows[0] = std::string("X1X") + std::string(23, 'X');  // keeps the level running
+    rows[12][12] = 'S';
+    std::vector<int32_t> scroll;
+    KeyDown[SDLK_RIGHT] = true;
+    Each = [&](int frame) {
+        scroll.push_back(Runner->ScrollX);
+        if (frame == 300) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play(rows), -1);
+    ASSERT_EQ(scroll.size(), 300u);
+    EXPECT_EQ(scroll.front(), 160);  // 12 * 32 - 224
+    for (size_t i = 1; i < scroll.size(); ++i) {
+        EXPECT_LE(std::abs(scroll[i] - scroll[i - 1]), 2);
+        EXPECT_LE(scroll[i], 352);
+    }
+    EXPECT_EQ(scroll.back(), 352);
+}
+
+TEST_F(LevelRunner, ViewStaysWhenThePlayerIsGone) {
+    // The player steps right, drops a bomb beside him; it falls one cell,
+    // lands and explodes, and its spread reaches him diagonally.
+    std::vector<std::string> rows(26, std::string(26, ' '));
+    rows[0] = std::string("X1X") + std::string(23, 'X');
+    rows[21] = std::string(26, 'X');
+    rows[21][13] = ' ';
+    rows[22] = std::string(26, 'X');
+    rows[20][11] = 'S';
+    int32_t lastTarget = -1;
+    KeyDown[SDLK_RIGHT] = true;
+    Each = [&](int frame) {
+        if (frame == 10) {
+            KeyDown[SDLK_RIGHT] = false;
+            KeyDown[SDLK_SPACE] = true;
+        }
+        if (frame == 20) KeyDown[SDLK_SPACE] = false;
+        if (frame == 40) {
+            EXPECT_NE(Runner->Player, nullptr);
+        }
+        if (frame == 50) {
+            EXPECT_EQ(Runner->Player, nullptr);
+            lastTarget = Runner->TargetX;
+        }
+        if (frame == 200) {
+            EXPECT_EQ(Runner->TargetX, lastTarget);
+            EXPECT_EQ(Runner->TargetY, 352);
+            PushKey(SDLK_ESCAPE, true);
+        }
+    };
+    EXPECT_EQ(Play(rows), -1);
+    EXPECT_EQ(lastTarget, 12 * 32 - 224);
+}
+
+// The panel: numbers padded with zeros (a minus sign after the zeros),
+// centred or standing with their right edge at x 623, over black boxes and
+// strips. The drawn screen is compared with the font's own drawing.
+TEST_F(LevelRunner, PanelShowsPaddedNumbers) {
+    EXPECT_EQ(PanelDigits(42, 6), "000042");
+    EXPECT_EQ(PanelDigits(-1, 4), "00-1");
+    EXPECT_EQ(PanelDigits(123456, 2), "123456");
+    ASSERT_NE(Fonts[0], nullptr);
+
+    struct Region {
+        const char* Text;
+        int32_t X, Y, Align;       // where the text stands
+        int32_t X1, Y1, X2, Y2;    // the region compared
+    };
+    const Region regions[] = {
+        {"000042", 560, 160, 1, 484, 160, 635, 179},  // score
+        {"001799", 560, 256, 1, 484, 256, 635, 275},  // time after one tick
+        {"05", 623, 320, 2, 528, 312, 623, 343},      // lives
+        {"07", 623, 352, 2, 528, 344, 623, 375},      // bombs
+        {"0-12", 623, 384, 2, 528, 376, 623, 407},    // energy
+        {"01", 623, 416, 2, 528, 408, 623, 439},      // trigons
+        {"00", 623, 448, 2, 528, 440, 623, 471},      // circsaws
+    };
+    std::vector<std::string> mismatches;
+    Each = [&](int frame) {
+        if (frame == 1) {
+            Scoreboard->SetScore(42);
+            Scoreboard->SetBombs(7);
+            Scoreboard->SetEnergy(-12);
+        }
+        if (frame != 10) return;
+        TImage expected(640, 480);
+        for (const Region& r : regions) {
+            expected.FillRect(r.X1, r.Y1, r.X2 - r.X1 + 1, r.Y2 - r.Y1 + 1, 0, 0, 0);
+            if (r.Align == 2) {
+                // The whole strip (drawn once at x 492), then its columns
+                // from x 528 to 623 again behind the number: nothing of the
+                // number shown before is left.
+                expected.Draw(492, r.Y1, *Scoreboard->Strip);
+                expected.DrawPart(528, r.Y1, 0, 0, 96, 32, *Scoreboard->Strip);
+            }
+            Fonts[0]->DrawTextTo(expected, r.Text, r.X, r.Y, r.Align);
+            for (int32_t y = r.Y1; y <= r.Y2; ++y)
+                for (int32_t x = r.X1; x <= r.X2; ++x)
+                    if (RGBAt(expected, x, y) != RGBAt(*ScreenImage, x, y)) {
+                        mismatches.push_back(std::string(r.Text) + " at " + std::to_string(x) + "," + std::to_string(y));
+                        x = r.X2, y = r.Y2;
+                    }
+        }
+        // The text really shows: the score box is not blank.
+        bool lit = false;
+        for (int32_t x = 484; x <= 635 && !lit; ++x)
+            for (int32_t y = 160; y <= 179 && !lit; ++y) lit = RGBAt(*ScreenImage, x, y) != TRGB{0, 0, 0};
+        EXPECT_TRUE(lit);
+        PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play(PlayerAndBoxedTrigon), -1);
+    EXPECT_TRUE(mismatches.empty()) << mismatches.front();
+}
+
+// The panel frame: the four grey borders on both sides, the strips of the
+// five counter rows.
+TEST_F(LevelRunner, PanelFrameIsDrawnOnce) {
+    Each = [&](int) {
+        for (int i = 0; i < 4; ++i) {
+            const int g = 255 - 64 * i;
+            EXPECT_EQ(RGBAt(*ScreenImage, 480 + i, 240), (TRGB{g, g, g}));
+            EXPECT_EQ(RGBAt(*ScreenImage, 639 - i, 5), (TRGB{g, g, g}));
+        }
+        // Strip rows 4 and 5..30 at x 492 (left of the icon) and the right end.
+        EXPECT_EQ(RGBAt(*ScreenImage, 493, 312 + 4), (TRGB{32, 32, 32}));
+        EXPECT_EQ(RGBAt(*ScreenImage, 493, 312 + 20), (TRGB{16, 16, 16}));
+        EXPECT_EQ(RGBAt(*ScreenImage, 492 + 134, 440 + 30), (TRGB{16, 16, 16}));
+        EXPECT_EQ(RGBAt(*ScreenImage, 492 + 135, 440 + 30), (TRGB{0, 0, 0}));
+        PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play(PlayerAndBoxedTrigon), -1);
+}
+
+TEST_F(LevelRunner, MapsWithoutAUsableTimeAreRefused) {
+    for (const char* time : {"", "soon"}) {
+        SCOPED_TRACE(time);
+        std::unique_ptr<TXMap> tiles = TileMapFromRows({"S1"}, time);
+        tiles->MapName = "Broken level";
+        TLogCapture log;
+        TPlay1Map play(*tiles);
+        EXPECT_FALSE(play.Valid);
+        EXPECT_EQ(play.Run(), -1);
+        EXPECT_EQ(Frames, 0);
+        EXPECT_EQ(Map, nullptr);
+        EXPECT_TRUE(log.Contains("{KVLPlay1MapUnit, TPlay1Map.Create} Map \"Broken level\" is not a level: its "
+                                 "\"Time\" line is missing or not a number"))
+            << log.Text();
+    }
+}
+
+// Map 0 of the game's own pack plays 100 frames with arrows and bombs held
+// and nothing logs a warning or an error.
+TEST_F(LevelRunner, FirstLevelOfTheGamePlaysCleanly) {
+    TXMapPack pack;
+    pack.Load("Quillmoor.mpk");
+    std::unique_ptr<TXMap> level = pack.GetMap(0);
+    ASSERT_NE(level, nullptr);
+    TLogCapture log;
+    Each = [&](int frame) {
+        if (frame == 1) PushKey(SDLK_RIGHT, true);
+        if (frame == 40) PushKey(SDLK_SPACE, true);
+        if (frame == 60) PushKey(SDLK_DOWN, true);
+        if (frame == 100) PushKey(SDLK_ESCAPE, true);
+    };
+    int32_t result;
+    {
+        TPlay1Map play(*level);
+        ASSERT_TRUE(play.Valid);
+        ASSERT_NE(play.Player, nullptr);
+        EXPECT_GT(Scoreboard->Trigons + Scoreboard->Circsaws, 0);
+        result = play.Run();
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Frames, 100);
+    for (const std::string& line : log.Lines()) {
+        EXPECT_NE(line.rfind("[", 0), 0u) << line;
+        EXPECT_NE(line.rfind("{", 0), 0u) << line;
+    }
+    EXPECT_EQ(Map, nullptr);
+    EXPECT_EQ(Scoreboard, nullptr);
+    EXPECT_EQ(Images->Count(), 0);
+}
+
+// The level drawn through the window: objects with DrawInView, tiles with
+// their pictures, clipped at the window's left edge; a character without a
+// picture draws nothing.
+TEST_F(LevelRunner, MapDrawsCellsThroughTheWindow) {
+    FillTestPictures();
+    auto halves = std::make_unique<TImage>(32, 32);
+    halves->FillRect(0, 0, 16, 32, 255, 0, 0);
+    halves->FillRect(16, 0, 16, 32, 0, 255, 0);
+    Images->Insert(0, "S", new TImageCollectionItem("S", std::move(halves)));
+    {
+        TTestLevel level({"S.", "?X"});
+        ClearScreen(0, 0, 0);
+        Map->Draw(16, 0);
+        const TRGB dot = RGBAt(*Images->FindImage("."), 0, 0), wall = RGBAt(*Images->FindImage("X"), 0, 0);
+        EXPECT_EQ(RGBAt(*ScreenImage, 0, 5), (TRGB{0, 255, 0}));   // the player's right half
+        EXPECT_EQ(RGBAt(*ScreenImage, 15, 31), (TRGB{0, 255, 0}));
+        EXPECT_EQ(RGBAt(*ScreenImage, 16, 5), dot);
+        EXPECT_EQ(RGBAt(*ScreenImage, 47, 31), dot);
+        EXPECT_EQ(RGBAt(*ScreenImage, 48, 5), wall);  // beyond the grid's text: "X" walls
+        EXPECT_EQ(RGBAt(*ScreenImage, 10, 40), (TRGB{0, 0, 0}));    // "?" has no picture
+        EXPECT_EQ(RGBAt(*ScreenImage, 30, 40), wall);
+    }
+    Images->Clear();
+}
+
+// Cells and sprites through the window: a cell half outside the left edge
+// shows from the column where the window starts; one at the right edge is
+// cut at 480.
+TEST(LevelView, CellClipping) {
+    struct Case {
+        int32_t X, VX;
+        bool Visible;
+        int32_t Dest, Src, Width;
+    };
+    const Case cases[] = {
+        {0, 0, true, 0, 0, 32},     {0, 16, true, 0, 16, 16},    {0, 32, false, 0, 0, 0},
+        {448, 0, true, 448, 0, 32}, {460, 0, true, 460, 0, 20},  {480, 0, false, 0, 0, 0},
+        {800, 352, true, 448, 0, 32}, {350, 352, true, 0, 2, 30}, {-32, 0, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + " in " + std::to_string(c.VX));
+        TViewClip clip;
+        ASSERT_EQ(ClipCellToView(c.X, 100, c.VX, 100, clip), c.Visible);
+        if (!c.Visible) continue;
+        EXPECT_EQ(clip.DestX, c.Dest);
+        EXPECT_EQ(clip.SrcX, c.Src);
+        EXPECT_EQ(clip.Width, c.Width);
+        // The same rule vertically.
+        ASSERT_TRUE(ClipCellToView(100, c.X, 100, c.VX, clip));
+        EXPECT_EQ(clip.DestY, c.Dest);
+        EXPECT_EQ(clip.SrcY, c.Src);
+        EXPECT_EQ(clip.Height, c.Width);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+// A small level built from text for the rule tests: the grid's top-left
+// cells come from the rows (the cells beyond are "X" walls), the objects
+// are placed as at level start, and ticks run the real Map.Update with the
+// keys held through the platform's key table.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/KVLMapUnit.h"
+#include "game/KVLPlay1MapUnit.h"
+#include "game/KVLScoreboardUnit.h"
+#include "graphics/ImageCollectionUnit.h"
+#include "graphics/ImageUnit.h"
+#include "maps/XMapUnit.h"
+#include "platform/QV_SDL.h"
+
+// The game's picture names, each a 32 x 32 image of its own colour (red =
+// index + 1), so that drawings can be told apart.
+inline void FillTestPictures() {
+    static const char* const names[] = {"Explosion", "3",  "@",  "B",  "S",  "S2", "S3", "S4", "1", "12", "13",
+                                        "14",        "2",  "22", "23", "24", "b",  "+",  "=",  ".", "X",  "x"};
+    Images->Clear();
+    int red = 1;
+    for (const char* name : names) {
+        auto image = std::make_unique<TImage>(32, 32);
+        image->FillRect(0, 0, 32, 32, red++, 100, 100);
+        Images->AddImage(name, std::move(image));
+    }
+}
+
+inline std::unique_ptr<TXMap> TileMapFromRows(const std::vector<std::string>& rows, const std::string& time = "1800") {
+    auto map = std::make_unique<TXMap>();
+    const int32_t w = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
+    map->SetSize(w, static_cast<int32_t>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size() && static_cast<int32_t>(c) < w; ++c)
+            map->PhysicalTiles[r * w + c] = static_cast<unsigned char>(rows[r][c]);
+    map->ApplyLogicalWraps();
+    map->MapName = "Test";
+    if (!time.empty()) map->ExtraLines->Add("Time=" + time);
+    return map;
+}
+
+class TTestLevel {
+public:
+    int32_t Width, Height;
+
+    explicit TTestLevel(const std::vector<std::string>& rows)
+        : Width(rows.empty() ? 0 : static_cast<int32_t>(rows[0].size())), Height(static_cast<int32_t>(rows.size())) {
+        std::unique_ptr<TXMap> tiles = TileMapFromRows(rows);
+        Map = std::make_unique<TMap>(*tiles);
+        TPlay1Map::PlaceObjects(*tiles);
+        Scoreboard = std::make_unique<TScoreboard>();
+        TPlay1Map::CountEnemies(*tiles);
+    }
+    ~TTestLevel() {
+        ReleaseKeys();
+        Scoreboard.reset();
+        Map.reset();
+    }
+
+    // Keys: U D L R and " " (space).
+    static void HoldKeys(const std::string& keys) {
+        ReleaseKeys();
+        for (char k : keys) {
+            switch (k) {
+                case 'U': KeyDown[SDLK_UP] = true; break;
+                case 'D': KeyDown[SDLK_DOWN] = true; break;
+                case 'L': KeyDown[SDLK_LEFT] = true; break;
+                case 'R': KeyDown[SDLK_RIGHT] = true; break;
+                case ' ': KeyDown[SDLK_SPACE] = true; break;
+                default: break;
+            }
+        }
+    }
+    static void ReleaseKeys() {
+        for (int key : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE}) KeyDown[key] = false;
+    }
+
+    void Tick(const std::string& keys = "") {
+        HoldKeys(keys);
+        Map->Update();
+        ReleaseKeys();
+    }
+
+    // The tile characters of the level's rows; code 31 shows as "~".
+    std::vector<std::string> Grid() const {
+        std::vector<std::string> rows;
+        for (int32_t r = 0; r < Height; ++r) {
+            std::string row;
+            for (int32_t c = 0; c < Width; ++c) {
+                const int32_t t = Map->GetTile(c, r);
+                row += t == TileVacated ? '~' : static_cast<char>(t);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
