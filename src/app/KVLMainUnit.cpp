@@ -2,7 +2,19 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "core/Logger.h"
+#include "game/KVLPlay1MapUnit.h"
+#include "game/KVLVMUUnit.h"
+#include "graphics/QVFonts.h"
+#include "maps/XMapPackUnit.h"
+#include "maps/XMapUnit.h"
+#include "starmap/KVLStarMap1Unit.h"
+#include "starmap/KVLStarMap2Unit.h"
+#include "ui/KVLInstructionsUnit.h"
+#include "ui/KVLMenuUnit.h"
 #include "core/ParametersUnit.h"
 #include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
@@ -35,14 +47,59 @@ TMain::~TMain() {
 }
 
 void TMain::Run() {
-    // Until the screens exist: a black frame loop that ends on Escape.
+    TVMU progress;
     for (;;) {
-        ClearScreen(0, 0, 0);
-        Flip();
-        PollEvents();
-        if (KeyDown[SDLK_ESCAPE]) {
-            KeyDown[SDLK_ESCAPE] = false;
-            return;
+        LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
+        int32_t choice;
+        {
+            TKVLMenu menu(progress);
+            choice = menu.Run();
         }
+        if (choice == TKVLMenu::ResultQuit) return;
+        if (choice == TKVLMenu::ResultInstructions) {
+            TKVLInstructions instructions;
+            instructions.Run();
+            continue;
+        }
+        LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+        Play(progress);
     }
+}
+
+// Star maps and levels until the player leaves the star map with Escape.
+// A star map answers a level (0 .. 29), the other map with a position
+// (256 + n) or -1; a won level raises the stored progress, never lowers it.
+void TMain::Play(TVMU& progress) {
+    auto pack = std::make_unique<TXMapPack>();
+    pack->Load("Quillmoor.mpk");
+    int32_t current = progress.Level;
+    do {
+        int32_t target;
+        {
+            std::unique_ptr<TStarMap> starMap;
+            if (current < FirstSolarLevel)
+                starMap = std::make_unique<TStarMap1>(pack.get(), progress.Level, current);
+            else
+                starMap = std::make_unique<TStarMap2>(pack.get(), progress.Level, current);
+            target = starMap->Run();
+        }
+        current = target;
+        if (static_cast<uint32_t>(target) < LevelCount) {
+            std::unique_ptr<TXMap> map = pack->GetMap(target);
+            if (map) {
+                int32_t result;
+                {
+                    TPlay1Map level(*map);
+                    result = level.Run();
+                }
+                if (result == 0) {
+                    if (progress.Level <= target) progress.SetLevel(target + 1);
+                    current = target + 1;
+                }
+            } else {
+                LogError("Level " + std::to_string(target) + " is missing from the map pack", "KVLMainUnit, TMain.Run");
+            }
+        }
+        if (current > 255) current &= 255;
+    } while (current != -1);
 }
