@@ -474,8 +474,8 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
     auto rowOf = [&](int32_t i) { return topDown ? i : Height - 1 - i; };
     if (bits == 8 && compression == 1) {
         TFastReader in(stream);
-        // Line ends and deltas move down the stored rows: up the picture for
-        // bottom-up files, down it for top-down ones.
+        // Line ends and deltas move on to later stored rows: up the picture
+        // in bottom-up files, down it in top-down ones.
         const int64_t down = topDown ? 1 : -1;
         int64_t x = 0, y = topDown ? 0 : Height - 1;
         auto put = [&](uint8_t index) {
