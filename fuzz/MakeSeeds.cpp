@@ -145,6 +145,34 @@ void PictureSeeds() {
     // A grey page: width, height (16 bits each), one byte per pixel.
     Bytes gsd = {4, 0, 2, 0, 0, 64, 128, 255, 255, 128, 64, 0};
     Save("fuzz_picture", "gsd", Prefixed(6, gsd));
+
+    // Files of other writers: TGA pixels of 32 and 16 bits, colour maps with
+    // a first index and 16-bit entries or inside a true-colour file, rows
+    // right to left; a BMP with a short palette, a gap before the pixels and
+    // rows stored top-down.
+    auto tga = [](uint8_t type, uint8_t mapType, uint16_t first, uint16_t length, uint8_t entrySize, uint8_t depth,
+                  uint8_t descriptor, const Bytes& rest) {
+        Bytes b = {0, mapType, type, static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8),
+                   static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), entrySize, 0, 0, 0, 0, 3, 0, 2, 0,
+                   depth, descriptor};
+        b.insert(b.end(), rest.begin(), rest.end());
+        return b;
+    };
+    const Bytes other[] = {
+        tga(10, 0, 0, 0, 0, 32, 0x18, {0x82, 1, 2, 3, 255, 2, 9, 8, 7, 0, 6, 5, 4, 128, 3, 2, 1, 64}),
+        tga(10, 0, 0, 0, 0, 16, 0x21, {0x81, 0x00, 0x7C, 0x03, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0xFF, 0x21, 0x04}),
+        tga(9, 1, 2, 2, 16, 8, 0x30, {0x00, 0x7C, 0xE0, 0x03, 0x82, 2, 0x02, 3, 2, 3}),
+        tga(2, 1, 0, 2, 32, 24, 0x10, {9, 9, 9, 9, 9, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}),
+    };
+    for (size_t i = 0; i < std::size(other); ++i) {
+        Save("fuzz_picture", "tga_other" + std::to_string(i), Prefixed(3, other[i]));
+        Save("fuzz_picture", "tga_other_stream" + std::to_string(i), Prefixed(0x80 | 3, other[i]));
+    }
+    // 3 x 2, 4 bits, 3 colours used, 2 bytes between palette and pixels.
+    Bytes bmp4 = {'B', 'M', 76, 0, 0, 0, 0, 0, 0, 0, 68, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0,
+                  4,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 3, 0, 0, 0, 0, 0,    0,    0};
+    for (uint8_t v : {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 0, 0, 0x01, 0x20, 0, 0, 0x21, 0x00, 0, 0}) bmp4.push_back(v);
+    Save("fuzz_picture", "bmp4_other", Prefixed(0, bmp4));
 }
 
 void FontSeeds() {

@@ -128,7 +128,34 @@ inline void FillPixel(uint8_t* dst, const uint8_t* px, int32_t n) {
     }
 }
 
-void DecodeRLE24(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown) {
+constexpr int32_t BytesOf(TTGAPixel layout) {
+    return layout == TTGAPixel::BGR24 ? 3 : layout == TTGAPixel::BGRA32 ? 4 : 2;
+}
+
+template <TTGAPixel Layout>
+void Expand(const uint8_t* src, size_t count, uint8_t* dst) {
+    for (size_t i = 0; i < count; ++i, src += BytesOf(Layout), dst += 3) {
+        if constexpr (Layout == TTGAPixel::BGR24 || Layout == TTGAPixel::BGRA32) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        } else {
+            const uint32_t v = src[0] | (src[1] << 8);
+            if constexpr (Layout == TTGAPixel::RGB565) {
+                dst[2] = static_cast<uint8_t>((v & 0xF800) >> 8);
+                dst[1] = static_cast<uint8_t>((v & 0x07E0) >> 3);
+            } else {
+                dst[2] = static_cast<uint8_t>((v & 0x7C00) >> 7);
+                dst[1] = static_cast<uint8_t>((v & 0x03E0) >> 2);
+            }
+            dst[0] = static_cast<uint8_t>((v & 0x001F) << 3);
+        }
+    }
+}
+
+template <TTGAPixel Layout>
+void DecodeRLE(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown) {
+    constexpr int32_t Bytes = BytesOf(Layout);
     if (width <= 0 || height <= 0 || !pixels) return;
     TFastReader in(stream);
     TRowCursor out(width, height, pixels, topDown);
@@ -136,15 +163,18 @@ void DecodeRLE24(TStream& stream, int32_t width, int32_t height, uint8_t* pixels
     while (!out.Done() && in.Get(header)) {
         int32_t count = (header & 0x7F) + 1;
         if (header & 0x80) {
+            uint8_t stored[4];
+            if (in.Read(stored, Bytes) != static_cast<size_t>(Bytes)) break;
             uint8_t px[3];
-            if (in.Read(px, 3) != 3) break;
+            Expand<Layout>(stored, 1, px);
             while (count > 0 && !out.Done()) {
                 int32_t n = std::min(count, out.LeftInRow());
                 FillPixel(out.At(), px, n);
                 out.Advance(n);
                 count -= n;
             }
-        } else {
+        } else if constexpr (Layout == TTGAPixel::BGR24) {
+            // Three-byte pixels are read straight into place.
             bool shortRead = false;
             while (count > 0 && !out.Done()) {
                 int32_t n = std::min(count, out.LeftInRow());
@@ -160,18 +190,55 @@ void DecodeRLE24(TStream& stream, int32_t width, int32_t height, uint8_t* pixels
             }
             if (shortRead) break;
             if (count > 0) in.Skip(static_cast<size_t>(count) * 3);
+        } else {
+            // Other layouts: the whole packet (at most 128 pixels) into a
+            // buffer, then converted row piece by row piece.
+            uint8_t raw[128 * 4];
+            const size_t want = static_cast<size_t>(count) * Bytes;
+            const size_t got = in.Read(raw, want);
+            const uint8_t* src = raw;
+            int32_t avail = static_cast<int32_t>(got / Bytes);
+            while (avail > 0 && !out.Done()) {
+                int32_t n = std::min(avail, out.LeftInRow());
+                Expand<Layout>(src, static_cast<size_t>(n), out.At());
+                src += static_cast<size_t>(n) * Bytes;
+                avail -= n;
+                out.Advance(n);
+            }
+            if (got != want) break;
         }
     }
 }
 
 }  // namespace
 
+int32_t TGAPixelBytes(TTGAPixel layout) { return BytesOf(layout); }
+
+void ExpandTGAPixels(const uint8_t* src, size_t count, TTGAPixel layout, uint8_t* pixels) {
+    switch (layout) {
+    case TTGAPixel::BGR24: Expand<TTGAPixel::BGR24>(src, count, pixels); break;
+    case TTGAPixel::BGRA32: Expand<TTGAPixel::BGRA32>(src, count, pixels); break;
+    case TTGAPixel::RGB565: Expand<TTGAPixel::RGB565>(src, count, pixels); break;
+    case TTGAPixel::ARGB1555: Expand<TTGAPixel::ARGB1555>(src, count, pixels); break;
+    }
+}
+
+void ReadRLETrueColour(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
+                       TTGAPixel layout) {
+    switch (layout) {
+    case TTGAPixel::BGR24: DecodeRLE<TTGAPixel::BGR24>(stream, width, height, pixels, topDown); break;
+    case TTGAPixel::BGRA32: DecodeRLE<TTGAPixel::BGRA32>(stream, width, height, pixels, topDown); break;
+    case TTGAPixel::RGB565: DecodeRLE<TTGAPixel::RGB565>(stream, width, height, pixels, topDown); break;
+    case TTGAPixel::ARGB1555: DecodeRLE<TTGAPixel::ARGB1555>(stream, width, height, pixels, topDown); break;
+    }
+}
+
 void ReadRLE24TopDown(TStream& stream, int32_t width, int32_t height, uint8_t* pixels) {
-    DecodeRLE24(stream, width, height, pixels, true);
+    ReadRLETrueColour(stream, width, height, pixels, true, TTGAPixel::BGR24);
 }
 
 void ReadRLE24BottomUp(TStream& stream, int32_t width, int32_t height, uint8_t* pixels) {
-    DecodeRLE24(stream, width, height, pixels, false);
+    ReadRLETrueColour(stream, width, height, pixels, false, TTGAPixel::BGR24);
 }
 
 void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,

@@ -48,11 +48,29 @@ private:
     bool Finished = false;
 };
 
-// Run-length true colour (three-byte pixels), Width x Height pixels into
-// Pixels (rows top to bottom, contiguous). TopDown: the first stored row is
-// the top row; BottomUp: the bottom row. Packets may cross row ends; packet
-// data beyond the last pixel is consumed and dropped. Reading stops when all
-// rows are filled or the stream ends (the rest stays as it was).
+// Stored layouts of true-colour TGA pixels (and colour-map entries).
+enum class TTGAPixel : uint8_t {
+    BGR24,     // three bytes: blue, green, red
+    BGRA32,    // four bytes: blue, green, red, alpha (dropped)
+    RGB565,    // 16-bit value: red 5 bits, green 6, blue 5
+    ARGB1555,  // 16-bit value: attribute bit, red 5 bits, green 5, blue 5
+};
+// Bytes of one stored pixel of the layout.
+int32_t TGAPixelBytes(TTGAPixel layout);
+// Converts count stored pixels into three-byte pixels (blue, green, red);
+// 5- and 6-bit channels are widened by a plain shift.
+void ExpandTGAPixels(const uint8_t* src, size_t count, TTGAPixel layout, uint8_t* pixels);
+
+// Run-length true colour, Width x Height pixels into Pixels (rows top to
+// bottom, contiguous). TopDown: the first stored row is the top row;
+// otherwise the bottom row. Packets may cross row ends; packet data beyond
+// the last pixel is consumed and dropped. Reading stops when all rows are
+// filled or the stream ends (the rest stays as it was; a pixel whose bytes
+// are cut short is not written).
+void ReadRLETrueColour(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
+                       TTGAPixel layout);
+// Three-byte pixels (TTGAPixel::BGR24), first stored row the top row
+// (TopDown) or the bottom row (BottomUp).
 void ReadRLE24TopDown(TStream& stream, int32_t width, int32_t height, uint8_t* pixels);
 void ReadRLE24BottomUp(TStream& stream, int32_t width, int32_t height, uint8_t* pixels);
 // The same packet scheme with one-byte values looked up in a table of 256

@@ -9,6 +9,7 @@
 #include "core/Streams.h"
 #include "core/SysUtils.h"
 #include "graphics/FastPaletteUnit.h"
+#include "graphics/RAWTRANSFORM.h"
 #include "graphics/RawPictureReaderFASTUnit.h"
 #include "storage/QVStream.h"
 
@@ -236,11 +237,11 @@ void TRawPicture::ReadTXF(const std::string& fileName) {
 
 void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
     const uint8_t idLength = U8(stream);
-    U8(stream);  // colour-map type
+    const uint8_t mapType = U8(stream);
     const uint8_t imageType = U8(stream);
-    U16(stream);  // colour-map first index
+    const uint16_t mapFirst = U16(stream);
     const uint16_t mapLength = U16(stream);
-    U8(stream);  // colour-map entry size
+    const uint8_t mapEntrySize = U8(stream);
     const uint16_t xOrigin = U16(stream);
     const uint16_t yOrigin = U16(stream);
     const uint16_t width = U16(stream);
@@ -275,10 +276,39 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
 
     const bool topDown = (descriptor & 0x20) != 0;
     auto rowOf = [&](int32_t i) { return topDown ? i : Height - 1 - i; };
+    // Colour-map entries: 15 and 16 bits are 1-5-5-5 values, 32 bits carry
+    // alpha; any other size is read as three bytes.
+    const TTGAPixel mapLayout = mapEntrySize == 32                        ? TTGAPixel::BGRA32
+                                : mapEntrySize == 15 || mapEntrySize == 16 ? TTGAPixel::ARGB1555
+                                                                           : TTGAPixel::BGR24;
+    const int64_t mapBytes = static_cast<int64_t>(mapLength) * TGAPixelBytes(mapLayout);
     uint8_t table[768] = {};
+    // Entry k of the map is index mapFirst + k; entries past index 255
+    // cannot be reached by one-byte values and are dropped.
     auto readColourMap = [&]() {
-        stream.Read(table, static_cast<int64_t>(mapLength) * 3);
-        if (setPalette) std::memcpy(CurrentPalette.data(), table, static_cast<size_t>(mapLength) * 3);
+        uint8_t raw[256 * 4] = {};
+        stream.Read(raw, mapBytes);
+        const size_t first = std::min<size_t>(mapFirst, 256);
+        const size_t n = std::min<size_t>(mapLength, 256 - first);
+        ExpandTGAPixels(raw, n, mapLayout, table + first * 3);
+        if (setPalette) std::memcpy(CurrentPalette.data() + first * 3, table + first * 3, n * 3);
+    };
+    // A colour map in a true-colour or greyscale file is passed over.
+    if (mapType == 1 && imageType != 1 && imageType != 9)
+        stream.Seek(std::min(mapBytes, stream.Remaining()), TSeekOrigin::Current);
+    // The 16-bit layout from the attribute bits; false (after the message)
+    // for a layout the reader does not know.
+    const int attributes = descriptor & 0x0F;
+    auto layout16 = [&](TTGAPixel& layout) {
+        if (attributes > 1) {
+            TGAMessage("RTGA: Illegal Image Descriptor Byte!");
+            return false;
+        }
+        layout = attributes == 0 ? TTGAPixel::RGB565 : TTGAPixel::ARGB1555;
+        return true;
+    };
+    auto expand = [](TTGAPixel layout) {
+        return [layout](const uint8_t* src, size_t n, uint8_t* dst) { ExpandTGAPixels(src, n, layout, dst); };
     };
 
     switch (imageType) {
@@ -295,24 +325,9 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
         if (xOrigin != 0 || yOrigin != 0) TGAMessage("RTGA: Ignoring Origin settings!");
         switch (depth) {
         case 16: {
-            const int attributes = descriptor & 0x0F;
-            if (attributes > 1) {
-                TGAMessage("RTGA: Illegal Image Descriptor Byte!");
-                return;
-            }
-            ReadRows(stream, *this, 2, rowOf, [&](const uint8_t* src, size_t n, uint8_t* dst) {
-                for (size_t i = 0; i < n; ++i, src += 2, dst += 3) {
-                    const uint32_t v = src[0] | (src[1] << 8);
-                    if (attributes == 0) {
-                        dst[2] = static_cast<uint8_t>((v & 0xF800) >> 8);
-                        dst[1] = static_cast<uint8_t>((v & 0x07E0) >> 3);
-                    } else {
-                        dst[2] = static_cast<uint8_t>((v & 0x7C00) >> 7);
-                        dst[1] = static_cast<uint8_t>((v & 0x03E0) >> 2);
-                    }
-                    dst[0] = static_cast<uint8_t>((v & 0x001F) << 3);
-                }
-            });
+            TTGAPixel layout;
+            if (!layout16(layout)) return;
+            ReadRows(stream, *this, 2, rowOf, expand(layout));
             break;
         }
         case 24: {
@@ -330,13 +345,7 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
             break;
         }
         case 32:
-            ReadRows(stream, *this, 4, rowOf, [](const uint8_t* src, size_t n, uint8_t* dst) {
-                for (size_t i = 0; i < n; ++i, src += 4, dst += 3) {
-                    dst[0] = src[0];
-                    dst[1] = src[1];
-                    dst[2] = src[2];
-                }
-            });
+            ReadRows(stream, *this, 4, rowOf, expand(TTGAPixel::BGRA32));
             break;
         default:
             TGAMessage("RTGA: Illegal Image Pixel Size!");
@@ -358,12 +367,14 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
         MakeGreyTable(table);
         ReadRLE8Indexed(stream, Width, Height, Pixels.get(), topDown, table);
         break;
-    case 10:
-        if (topDown)
-            ReadRLE24TopDown(stream, Width, Height, Pixels.get());
-        else
-            ReadRLE24BottomUp(stream, Width, Height, Pixels.get());
+    case 10: {
+        // Pixels of 16 and 32 bits as in type 2; any other depth is read as
+        // three-byte pixels.
+        TTGAPixel layout = depth == 32 ? TTGAPixel::BGRA32 : TTGAPixel::BGR24;
+        if (depth == 16 && !layout16(layout)) return;
+        ReadRLETrueColour(stream, Width, Height, Pixels.get(), topDown, layout);
         break;
+    }
     case 32:
     case 33:
         TGAMessage("RTGA: Compressed images are not supported!");
@@ -372,6 +383,8 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
         TGAMessage("RTGA: Unkown image type!");
         break;
     }
+    // Descriptor bit 4: the pixels of each row are stored right to left.
+    if ((descriptor & 0x10) != 0 && Pixels) MirrorPicture(*this);
 
     // Glyph table: 8 bytes per character of the mask follow the pixels.
     if (Info.size() == 32) {
@@ -420,7 +433,9 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
         return;
     }
     const int32_t width = static_cast<int32_t>(U32(stream));
-    const int64_t height = std::abs(static_cast<int64_t>(static_cast<int32_t>(U32(stream))));
+    const int64_t signedHeight = static_cast<int32_t>(U32(stream));
+    const int64_t height = std::abs(signedHeight);
+    const bool topDown = signedHeight < 0;  // rows stored top row first
     U16(stream);  // planes
     const uint16_t bits = U16(stream);
     const uint32_t compression = U32(stream);
@@ -433,9 +448,7 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
     Clear();
     const int64_t rowBytes = ((static_cast<int64_t>(std::max(width, 0)) * bits + 31) / 32) * 4;
     uint32_t paletteSize = 0;
-    if (bits == 1) paletteSize = 2;
-    else if (bits == 4) paletteSize = 16;
-    else if (bits == 8) paletteSize = coloursUsed == 0 ? 256 : coloursUsed;
+    if (bits == 1 || bits == 4 || bits == 8) paletteSize = coloursUsed == 0 ? 1u << bits : coloursUsed;
     if (rowBytes > 16384 || paletteSize > 256 || !SizeFits(width, height, stream.Size() - start - 54, true)) {
         Warn(TooLarge, TagReadBMP);
         return;
@@ -449,35 +462,42 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
         stream.Read(entries.data(), static_cast<int64_t>(entries.size()));
         for (uint32_t i = 0; i < paletteSize; ++i) std::memcpy(table + i * 3, entries.data() + i * 4, 3);
         if (setPalette) std::memcpy(CurrentPalette.data(), table, paletteSize * 3);
+        // The rows start at the pixel offset when it lies past the palette
+        // and inside the file; otherwise they follow the palette.
+        if (pixelOffset >= 54 + entries.size() && start + pixelOffset < stream.Size())
+            stream.SetPosition(start + pixelOffset);
     } else if (bits == 24) {
         stream.SetPosition(start + pixelOffset);
     }
     if (Width <= 0 || Height <= 0) return;
 
-    auto rowOf = [&](int32_t i) { return Height - 1 - i; };
+    auto rowOf = [&](int32_t i) { return topDown ? i : Height - 1 - i; };
     if (bits == 8 && compression == 1) {
         TFastReader in(stream);
-        int64_t x = 0, y = Height - 1;
+        // Line ends and deltas move on to later stored rows: up the picture
+        // in bottom-up files, down it in top-down ones.
+        const int64_t down = topDown ? 1 : -1;
+        int64_t x = 0, y = topDown ? 0 : Height - 1;
         auto put = [&](uint8_t index) {
             if (x >= 0 && x < Width && y >= 0 && y < Height) std::memcpy(PixelAt(int32_t(x), int32_t(y)), table + index * 3, 3);
             ++x;
         };
         uint8_t count, value;
-        while (y >= 0 && in.Get(count) && in.Get(value)) {
+        while (y >= 0 && y < Height && in.Get(count) && in.Get(value)) {
             if (count > 0) {
                 for (int k = 0; k < count; ++k) put(value);
                 continue;
             }
             if (value == 0) {
                 x = 0;
-                --y;
+                y += down;
             } else if (value == 1) {
                 break;
             } else if (value == 2) {
                 uint8_t dx, dy;
                 if (!in.Get(dx) || !in.Get(dy)) break;
                 x += dx;
-                y -= dy;
+                y += down * dy;
             } else {
                 uint8_t literal[256];
                 size_t padded = value + (value & 1);

@@ -96,7 +96,7 @@ TEST(RawPictureBMPTest, EveryBitCountDecodesExactPixels) {
         {"8 bits, colours used 0", BMP(1, 1, 8, 0, 0, BMPPalette(256), TBytes().Raw({200, 0, 0, 0}).S), 1, {Entry(200)}},
         {"24 bits at the pixel offset", BMP(2, 2, 24, 0, 0, "", TBytes().Raw({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}).S, 60), 2,
          {{7, 8, 9}, {10, 11, 12}, {1, 2, 3}, {4, 5, 6}}},
-        {"negative height read bottom-up", BMP(1, -2, 24, 0, 0, "", TBytes().Raw({1, 2, 3, 0, 4, 5, 6, 0}).S), 1, {{4, 5, 6}, {1, 2, 3}}},
+        {"negative height stores the top row first", BMP(1, -2, 24, 0, 0, "", TBytes().Raw({1, 2, 3, 0, 4, 5, 6, 0}).S), 1, {{1, 2, 3}, {4, 5, 6}}},
         {"RLE8 runs, literals, line ends, delta, end",
          BMP(4, 3, 8, 1, 4, BMPPalette(4),
              TBytes().Raw({3, 1, 0, 0, 0, 3, 2, 3, 2, 0, 0, 2, 0, 1, 1, 3, 0, 1, 9, 9}).S),
@@ -108,6 +108,59 @@ TEST(RawPictureBMPTest, EveryBitCountDecodesExactPixels) {
         TRawPicture pic = ReadWith(ReadBMPStream, c.File);
         EXPECT_EQ(pic.Width, c.Width);
         EXPECT_EQ(pic.InfoKind, 0);
+        EXPECT_EQ(PixelsOf(pic), c.Expected);
+    }
+}
+
+// Files of other writers: palettes shorter than the bit count allows, gaps
+// between the palette and the pixels, rows stored top-down.
+TEST(RawPictureBMPTest, ShortPalettesPixelOffsetsAndTopDownRowsDecodeExactPixels) {
+    // Replaces the pixel offset field of a file.
+    auto withOffset = [](std::string file, uint32_t offset) { return file.replace(10, 4, TBytes().U32(offset).S); };
+    struct Case {
+        const char* Name;
+        std::string File;
+        int Width;
+        std::vector<TPx> Expected;  // rows top to bottom
+    };
+    const std::vector<Case> cases = {
+        {"4 bits, 12 colours used", BMP(3, 2, 4, 0, 12, BMPPalette(12), TBytes().Raw({0xB0, 0x10, 0, 0, 0x23, 0xA0, 0, 0}).S), 3,
+         {Entry(2), Entry(3), Entry(10), Entry(11), Entry(0), Entry(1)}},
+        {"4 bits, colour 12 of 12 used is black", BMP(1, 1, 4, 0, 12, BMPPalette(12), TBytes().Raw({0xC0, 0, 0, 0}).S), 1, {Black}},
+        {"1 bit, 1 colour used", BMP(2, 1, 1, 0, 1, BMPPalette(1), TBytes().Raw({0x40, 0, 0, 0}).S), 2, {Entry(0), Black}},
+        {"1 bit, gap before the pixels", BMP(2, 1, 1, 0, 0, BMPPalette(2), TBytes().Raw({0x80, 0, 0, 0}).S, 54 + 8 + 6), 2,
+         {Entry(1), Entry(0)}},
+        {"4 bits, gap before the pixels", BMP(2, 1, 4, 0, 0, BMPPalette(16), TBytes().Raw({0x9E, 0, 0, 0}).S, 54 + 64 + 2), 2,
+         {Entry(9), Entry(14)}},
+        {"8 bits, gap before the pixels", BMP(2, 1, 8, 0, 3, BMPPalette(3), TBytes().Raw({2, 1, 0, 0}).S, 54 + 12 + 4), 2,
+         {Entry(2), Entry(1)}},
+        {"RLE8, gap before the pixels", BMP(2, 1, 8, 1, 3, BMPPalette(3), TBytes().Raw({2, 2, 0, 1}).S, 54 + 12 + 10), 2,
+         {Entry(2), Entry(2)}},
+        // Offsets inside the header or palette, or past the end: the rows
+        // follow the palette as they always did.
+        {"offset inside the header", withOffset(BMP(2, 1, 4, 0, 0, BMPPalette(16), TBytes().Raw({0x12, 0, 0, 0}).S), 10), 2,
+         {Entry(1), Entry(2)}},
+        {"offset inside the palette", withOffset(BMP(2, 1, 4, 0, 0, BMPPalette(16), TBytes().Raw({0x12, 0, 0, 0}).S), 60), 2,
+         {Entry(1), Entry(2)}},
+        {"offset past the end", withOffset(BMP(2, 1, 4, 0, 0, BMPPalette(16), TBytes().Raw({0x12, 0, 0, 0}).S), 5000), 2,
+         {Entry(1), Entry(2)}},
+        {"1 bit, top-down", BMP(2, -2, 1, 0, 0, BMPPalette(2), TBytes().Raw({0x40, 0, 0, 0, 0x80, 0, 0, 0}).S), 2,
+         {Entry(0), Entry(1), Entry(1), Entry(0)}},
+        {"4 bits, top-down", BMP(2, -2, 4, 0, 0, BMPPalette(16), TBytes().Raw({0x12, 0, 0, 0, 0x34, 0, 0, 0}).S), 2,
+         {Entry(1), Entry(2), Entry(3), Entry(4)}},
+        {"8 bits, top-down", BMP(1, -3, 8, 0, 3, BMPPalette(3), TBytes().Raw({0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}).S), 1,
+         {Entry(0), Entry(1), Entry(2)}},
+        {"24 bits, top-down", BMP(2, -2, 24, 0, 0, "", TBytes().Raw({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}).S), 2,
+         {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}},
+        {"RLE8, top-down: line ends and deltas move down",
+         BMP(3, -3, 8, 1, 4, BMPPalette(4), TBytes().Raw({2, 1, 0, 0, 0, 2, 1, 1, 1, 3, 0, 1}).S), 3,
+         {Entry(1), Entry(1), Black, Black, Black, Black, Black, Entry(3), Black}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRawPicture pic = ReadWith(ReadBMPStream, c.File);
+        EXPECT_EQ(pic.Width, c.Width);
+        EXPECT_EQ(pic.Height, static_cast<int>(c.Expected.size()) / c.Width);
         EXPECT_EQ(PixelsOf(pic), c.Expected);
     }
 }
@@ -331,6 +384,10 @@ std::vector<TValidFile> ValidFiles() {
         return TBytes().U8(32).U8(0).U8(type).U16(0).U16(mapLength).U8(24).U16(0).U16(0).U16(2).U16(2).U8(depth).U8(0)
             .Str(std::string(31, '\0') + "\x01").Str(rest).Raw({1, 2, 3, 4, 5, 6, 7, 8}).S;
     };
+    auto tgaMapFile = [](int type, int depth, int mapType, int first, int length, int entrySize, const std::string& rest) {
+        return TBytes().U8(32).U8(mapType).U8(type).U16(first).U16(length).U8(entrySize).U16(0).U16(0).U16(2).U16(2).U8(depth)
+            .U8(0x10).Str(std::string(31, '\0') + "\x01").Str(rest).Raw({1, 2, 3, 4, 5, 6, 7, 8}).S;
+    };
     return std::vector<TValidFile>{
         {"TGA 1", tga, tgaFile(1, 8, 2, "\x01\x02\x03\x04\x05\x06\x01\x01\x01\x01"), 1, 0, 8},
         {"TGA 2/16", tga, tgaFile(2, 16, 0, std::string(8, '\x11')), 1, 0, 8},
@@ -340,11 +397,20 @@ std::vector<TValidFile> ValidFiles() {
         {"TGA 9", tga, tgaFile(9, 8, 1, "\x01\x02\x03\x03\x00\x00\x00\x00"), -1, 0, 0},
         {"TGA 10", tga, tgaFile(10, 24, 0, "\x80\x01\x01\x01\x02\x01\x01\x01\x01\x01\x01\x01\x01\x01"), -1, 0, 0},
         {"TGA 11", tga, tgaFile(11, 8, 0, "\x81\x01\x01\x11\x11"), -1, 0, 0},
+        {"TGA 10/32", tga, tgaFile(10, 32, 0, "\x80\x01\x01\x01\xFF\x02\x01\x01\x01\x00\x01\x01\x01\x00\x01\x01\x01\x00"), -1, 0, 0},
+        {"TGA 10/16", tga, tgaFile(10, 16, 0, "\x80\x11\x11\x02\x11\x11\x11\x11\x11\x11"), -1, 0, 0},
+        {"TGA 1, 16-bit map from index 1", tga, tgaMapFile(1, 8, 1, 1, 2, 16, "\x11\x11\x22\x22\x01\x02\x01\x02"), 0, 0, 8},
+        {"TGA 9, 32-bit map", tga, tgaMapFile(9, 8, 1, 0, 2, 32, "\x01\x02\x03\x04\x05\x06\x07\x08\x83\x01"), -1, 0, 0},
+        {"TGA 2/24 with a map", tga, tgaMapFile(2, 24, 1, 0, 2, 24, std::string(6, '\x09') + std::string(12, '\x11')), 0, 0, 8},
         {"BMP 1", ReadBMPStream, BMP(2, 2, 1, 0, 0, BMPPalette(2), TBytes().U32(0xC0).U32(0xC0).S), -1, 0, 0},
         {"BMP 4", ReadBMPStream, BMP(2, 2, 4, 0, 0, BMPPalette(16), TBytes().U32(0x11).U32(0x11).S), -1, 0, 0},
         {"BMP 8", ReadBMPStream, BMP(4, 2, 8, 0, 0, BMPPalette(256), std::string(8, '\x05')), 3, 0, 0},
         {"BMP RLE8", ReadBMPStream, BMP(4, 2, 8, 1, 2, BMPPalette(2), TBytes().Raw({4, 1, 0, 0, 0, 4, 1, 1, 1, 1, 0, 1}).S), -1, 0, 0},
         {"BMP 24", ReadBMPStream, BMP(4, 2, 24, 0, 0, "", std::string(24, '\x07')), 3, 0, 0},
+        {"BMP 4, 12 colours, gap", ReadBMPStream, BMP(2, 2, 4, 0, 12, BMPPalette(12), TBytes().U32(0x11).U32(0x11).S, 54 + 48 + 6), -1, 0, 0},
+        {"BMP 8 top-down", ReadBMPStream, BMP(4, -2, 8, 0, 0, BMPPalette(256), std::string(8, '\x05')), 3, 1, 0},
+        {"BMP RLE8 top-down", ReadBMPStream, BMP(4, -2, 8, 1, 2, BMPPalette(2), TBytes().Raw({4, 1, 0, 0, 0, 4, 1, 1, 1, 1, 0, 1}).S), -1, 0, 0},
+        {"BMP 24 top-down", ReadBMPStream, BMP(4, -2, 24, 0, 0, "", std::string(24, '\x07')), 3, 1, 0},
         {"CEL", [](TRawPicture& p, TStream& s) { p.ReadCEL(s); }, CEL(2, 2, "\1\1\1\1"), 1, 1, 0},
         {"MI GS", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("GS", 2, 2, "\1\1\1\1"), 1, 1, 0},
         {"MI 24", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("24", 2, 2, std::string(12, '\1')), 1, 1, 0},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/TestSupport.h"
 #include "graphics/TGAWriterUnit.h"
 #include "PictureTestSupport.h"
@@ -61,21 +63,109 @@ const std::vector<TGACase>& Cases() {
     return cases;
 }
 
+// Run-length true colour as paint programs write it: 32-bit pixels with
+// alpha (attribute bits 8) and 16-bit pixels. A run of four crosses the
+// first row end, then a raw packet of two.
+const std::vector<TGACase>& RunLengthDepthCases() {
+    static const std::vector<TGACase> cases = {
+        {"run-length true colour 32", 10, 3, 32, 8, 0, "",
+         std::string("\x83\x01\x02\x03\xFF\x01\x04\x05\x06\x80\x07\x08\x09\x00", 14),
+         {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+        {"run-length true colour 16 5-6-5", 10, 3, 16, 0, 0, "", std::string("\x83\x00\xF8\x01\xE0\x07\x1F\x00", 8),
+         {{0, 0, 0xF8}, {0, 0, 0xF8}, {0, 0, 0xF8}, {0, 0, 0xF8}, {0, 0xFC, 0}, {0xF8, 0, 0}}},
+        {"run-length true colour 16 1-5-5-5", 10, 3, 16, 1, 0, "", std::string("\x83\x00\x7C\x01\xE0\x03\x1F\x80", 8),
+         {{0, 0, 0xF8}, {0, 0, 0xF8}, {0, 0, 0xF8}, {0, 0, 0xF8}, {0, 0xF8, 0}, {0xF8, 0, 0}}},
+    };
+    return cases;
+}
+
+std::vector<TPx> MirrorRows(const std::vector<TPx>& px, int width) {
+    std::vector<TPx> out(px);
+    for (size_t row = 0; row < px.size() / width; ++row)
+        std::reverse(out.begin() + row * width, out.begin() + (row + 1) * width);
+    return out;
+}
+
+// Reads the case in both row orders (descriptor bit 5), with the further
+// descriptor bits given, and compares with the expected picture.
+void ExpectDecodes(const TGACase& c, int moreDescriptorBits, bool mirrored) {
+    for (bool topDown : {true, false}) {
+        SCOPED_TRACE(std::string(c.Name) + (topDown ? " top-down" : " bottom-up"));
+        TBytes file = TGAHeader(0, c.Type, c.MapLength, c.Width, 2, c.Depth,
+                                c.Attributes | moreDescriptorBits | (topDown ? 0x20 : 0));
+        file.Str(c.Map).Str(c.Data);
+        TRawPicture pic = ReadTGABytes(file.S);
+        EXPECT_EQ(pic.Width, c.Width);
+        EXPECT_EQ(pic.Height, 2);
+        EXPECT_EQ(pic.InfoKind, 0);
+        const std::vector<TPx> expected = mirrored ? MirrorRows(c.Expected, c.Width) : c.Expected;
+        EXPECT_EQ(PixelsOf(pic), topDown ? expected : SwapRows(expected, c.Width));
+    }
+}
+
 }  // namespace
 
 TEST(RawPictureTGATest, EveryTypeDecodesExactPixelsInBothRowOrders) {
-    for (const auto& c : Cases()) {
-        for (bool topDown : {true, false}) {
-            SCOPED_TRACE(std::string(c.Name) + (topDown ? " top-down" : " bottom-up"));
-            TBytes file = TGAHeader(0, c.Type, c.MapLength, c.Width, 2, c.Depth, c.Attributes | (topDown ? 0x20 : 0));
-            file.Str(c.Map).Str(c.Data);
-            TRawPicture pic = ReadTGABytes(file.S);
-            EXPECT_EQ(pic.Width, c.Width);
-            EXPECT_EQ(pic.Height, 2);
-            EXPECT_EQ(pic.InfoKind, 0);
-            EXPECT_EQ(PixelsOf(pic), topDown ? c.Expected : SwapRows(c.Expected, c.Width));
-        }
+    for (const auto& c : Cases()) ExpectDecodes(c, 0, false);
+}
+
+TEST(RawPictureTGATest, RunLengthPixelsOf32And16BitsDecodeExactPixels) {
+    for (const auto& c : RunLengthDepthCases()) ExpectDecodes(c, 0, false);
+}
+
+// Descriptor bit 4: each stored row runs from right to left.
+TEST(RawPictureTGATest, RowsStoredRightToLeftAreMirroredForEveryType) {
+    for (const auto* cases : {&Cases(), &RunLengthDepthCases()})
+        for (const auto& c : *cases) ExpectDecodes(c, 0x10, true);
+}
+
+// Colour maps as the format defines them: entry k is index first + k,
+// entries of 15, 16, 24 or 32 bits, and a map in a true-colour or greyscale
+// file is passed over.
+TEST(RawPictureTGATest, ColourMapsHonourFirstIndexEntrySizeAndPresence) {
+    auto header = [](int type, int mapType, int first, int length, int entrySize, int width, int depth) {
+        return TBytes().U8(0).U8(mapType).U8(type).U16(first).U16(length).U8(entrySize).U16(0).U16(0).U16(width).U16(1)
+            .U8(depth).U8(0x20);
+    };
+    struct Case {
+        const char* Name;
+        std::string File;
+        std::vector<TPx> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"first index 2", header(1, 1, 2, 2, 24, 3, 8).Raw({1, 2, 3, 4, 5, 6}).Raw({2, 3, 0}).S, {{1, 2, 3}, {4, 5, 6}, {0, 0, 0}}},
+        {"first index 255, entry 256 dropped", header(1, 1, 255, 2, 24, 2, 8).Raw({1, 2, 3, 4, 5, 6}).Raw({255, 0}).S,
+         {{1, 2, 3}, {0, 0, 0}}},
+        {"16-bit entries", header(1, 1, 0, 3, 16, 3, 8).U16(0x7C00).U16(0x83E0).U16(0x001F).Raw({0, 1, 2}).S,
+         {{0, 0, 0xF8}, {0, 0xF8, 0}, {0xF8, 0, 0}}},
+        {"15-bit entries", header(1, 1, 0, 2, 15, 2, 8).U16(0x7FFF).U16(0x0421).Raw({1, 0}).S, {{8, 8, 8}, {0xF8, 0xF8, 0xF8}}},
+        {"32-bit entries", header(1, 1, 0, 2, 32, 2, 8).Raw({1, 2, 3, 0xFF, 4, 5, 6, 0x00}).Raw({1, 0}).S, {{4, 5, 6}, {1, 2, 3}}},
+        {"run-length, first index 1, 32-bit entries", header(9, 1, 1, 2, 32, 3, 8).Raw({1, 2, 3, 0xFF, 4, 5, 6, 0x00}).Raw({0x81, 2, 0, 1}).S,
+         {{4, 5, 6}, {4, 5, 6}, {1, 2, 3}}},
+        {"true colour 24 skips a 24-bit map", header(2, 1, 0, 2, 24, 1, 24).Raw({9, 9, 9, 9, 9, 9}).Raw({1, 2, 3}).S, {{1, 2, 3}}},
+        {"true colour 32 skips a 32-bit map", header(2, 1, 5, 1, 32, 1, 32).Raw({9, 9, 9, 9}).Raw({1, 2, 3, 4}).S, {{1, 2, 3}}},
+        {"greyscale skips a 16-bit map", header(3, 1, 0, 2, 16, 2, 8).Raw({9, 9, 9, 9}).Raw({7, 8}).S, {{7, 7, 7}, {8, 8, 8}}},
+        {"run-length true colour skips a map", header(10, 1, 0, 1, 24, 2, 24).Raw({9, 9, 9}).Raw({0x81, 1, 2, 3}).S, {{1, 2, 3}, {1, 2, 3}}},
+        {"run-length greyscale skips a map", header(11, 1, 0, 1, 24, 2, 8).Raw({9, 9, 9}).Raw({0x81, 7}).S, {{7, 7, 7}, {7, 7, 7}}},
+        {"no map without colour-map type 1", header(2, 0, 0, 1, 24, 1, 24).Raw({1, 2, 3}).S, {{1, 2, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRawPicture pic = ReadTGABytes(c.File);
+        EXPECT_EQ(PixelsOf(pic), c.Expected);
     }
+}
+
+TEST(RawPictureTGATest, ColourMapWithFirstIndexGoesToItsPlaceInCurrentPalette) {
+    const TPalette saved = CurrentPalette;
+    TBytes file = TBytes().U8(0).U8(1).U8(1).U16(2).U16(1).U8(16).U16(0).U16(0).U16(1).U16(1).U8(8).U8(0x20);
+    ReadTGABytes(file.U16(0x7C00).U8(2).S, true);
+    TPalette expected = saved;
+    expected[6] = 0;
+    expected[7] = 0;
+    expected[8] = 0xF8;
+    EXPECT_EQ(CurrentPalette, expected);
+    CurrentPalette = saved;
 }
 
 TEST(RawPictureTGATest, ColourMapGoesToCurrentPaletteOnlyWhenAsked) {
@@ -200,6 +290,8 @@ TEST(RawPictureTGATest, MessagesGoToStandardOutput) {
         {"type 5", TGAHeader(32, 5, 0, 1, 1, 24, 0).Str(mask).Zeros(8).S, "RTGA: Unkown image type!\n", 40, {{0, 0, 0}}},
         {"origin", TGAHeader(32, 2, 0, 1, 1, 24, 0x20, 1, 0).Str(mask).Raw({1, 2, 3}).Zeros(8).S, "RTGA: Ignoring Origin settings!\n", 40, {{1, 2, 3}}},
         {"16-bit attribute bits 2", TGAHeader(32, 2, 0, 1, 1, 16, 0x22).Str(mask).Raw({0xFF, 0xFF}).Zeros(8).S,
+         "RTGA: Illegal Image Descriptor Byte!\n", 32, {{0, 0, 0}}},
+        {"run-length 16-bit attribute bits 2", TGAHeader(32, 10, 0, 1, 1, 16, 0x22).Str(mask).Raw({0x80, 0xFF, 0xFF}).Zeros(8).S,
          "RTGA: Illegal Image Descriptor Byte!\n", 32, {{0, 0, 0}}},
         {"true colour 8 bits", TGAHeader(32, 2, 0, 1, 1, 8, 0x20).Str(mask).Raw({1}).Zeros(8).S, "RTGA: Illegal Image Pixel Size!\n", 32, {{0, 0, 0}}},
         {"greyscale 16 bits", TGAHeader(32, 3, 0, 1, 1, 16, 0x20).Str(mask).Raw({1, 1}).Zeros(8).S, "Illegal Image Pixel Size!\n", 32, {{0, 0, 0}}},
