@@ -143,9 +143,20 @@ run() {
   local story
   story=$(story_of "$log")
   [ "$story" = "$expected" ] || fail "$name: story \"$story\", expected \"$expected\""
+  # The menu fonts are loaded before every title; the game fonts and a new
+  # map pack before every play (a title answered by a star map).
+  local titles plays
+  titles=$(printf '%s\n' $story | grep -c '^T')
+  plays=$(printf '%s\n' $story | grep -A1 '^T' | grep -c '^S')
+  [ "$(count_lines "$log" '(QVFonts, LoadFont) Red')" -eq "$titles" ] || fail "$name: menu fonts not loaded once per title"
+  [ "$(count_lines "$log" '(QVFonts, LoadFont) Metro')" -eq "$plays" ] || fail "$name: game fonts not loaded once per play"
+  [ "$(count_lines "$log" '(XMapPackUnit, TXMapPack.Load) 30 maps loaded.')" -eq "$plays" ] ||
+    fail "$name: map pack not loaded once per play"
   keys=""
   frame=10
 }
+
+count_lines() { tr -d '\r' < "$1" | grep -acxF "$2"; }
 
 # Every run: the units' start-up lines in their order, no error lines, and
 # the loose map pack served from the working directory.

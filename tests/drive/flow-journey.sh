@@ -28,12 +28,15 @@ press DOWN 3; press RETURN            # Quit
 run journey "$expected T1"
 
 # The next run reads 30; star map 2 brings it back to level 17, whose replay
-# keeps 30 and opens the map on level 18.
+# keeps 30 and opens the map on level 18. Star map 1 keeps the level
+# reached within its entries: its link entry is the last one to reach.
 press RETURN                          # Continue
 press RETURN; press RETURN            # levels 17 and 18
+press RIGHT 3; press RETURN           # from level 19 to the link entry: star map 1 on 16
+press LEFT 2; press RETURN            # one step left is the link entry
 press ESCAPE
 press ESCAPE                          # Escape on the title ends the game
-run replay "next=30 T1 S2 L17 S2 L18 S2 T1"
+run replay "next=30 T1 S2 L17 S2 L18 S2 S1 S2 T1"
 press ESCAPE
 run after-replay "next=30 T1"
 echo "drive flow-journey: ok"
