@@ -158,8 +158,10 @@ run() {
 
 count_lines() { tr -d '\r' < "$1" | grep -acxF "$2"; }
 
-# Every run: the units' start-up lines in their order, no error lines, and
-# the loose map pack served from the working directory.
+# Every run: the units' start-up lines in their order, no error lines, no
+# warnings unless allow_warnings is 1, and the loose map pack served from
+# the working directory.
+allow_warnings=0
 check_log() {
   local name="$1" log="$2"
   local uses
@@ -167,6 +169,9 @@ check_log() {
   [ "$uses" = "$uses_expected" ] || fail "$name: start-up lines differ: $(diff <(printf '%s\n' "$uses_expected") <(printf '%s\n' "$uses") | head -5)"
   if tr -d '\r' < "$log" | grep -aq '^{'; then
     fail "$name: error lines: $(tr -d '\r' < "$log" | grep -a '^{' | head -3)"
+  fi
+  if [ "$allow_warnings" != 1 ] && tr -d '\r' < "$log" | grep -aq '^\['; then
+    fail "$name: warnings: $(tr -d '\r' < "$log" | grep -a '^\[' | head -3)"
   fi
   if tr -d '\r' < "$log" | grep -aq "OpenStream('Quillmoor.mpk')"; then
     tr -d '\r' < "$log" | grep -aq 'Check in MAD4 (Quillmoor.mpk)' && fail "$name: the map pack came from the game data"

@@ -23,7 +23,9 @@ for damage in not-an-archive empty cut-short; do
   press RETURN            # New game
   press RETURN            # level 0, won
   press ESCAPE; press ESCAPE
+  allow_warnings=1
   run "$damage" "next=-1 T2 S1 L0 S1 T1"
+  allow_warnings=0
   warnings=$(tr -d '\r' < "$dir/$damage.log" | grep -a '^\[')
   [ "$(printf '%s\n' "$warnings" | grep -c .)" -eq 1 ] || fail "$damage: warnings: $warnings"
   printf '%s\n' "$warnings" | grep -q '^\[KVLVMUUnit, TVMU.Create\] Damaged progress file Quillmoor.vmu (.*) set aside as Quillmoor.vmu.bad; starting with no progress$' \
@@ -31,8 +33,7 @@ for damage in not-an-archive empty cut-short; do
   cmp -s "$dir/damaged.vmu" "$work/Quillmoor.vmu.bad" || fail "$damage: the damaged file was not kept as it was"
   # The new file holds the won level; the file set aside stays untouched.
   press ESCAPE
-  run "$damage-after" "next=1 T1"
-  tr -d '\r' < "$dir/$damage-after.log" | grep -aq '^\[' && fail "$damage: warnings after the new file was written"
+  run "$damage-after" "next=1 T1"   # and no warning now
   cmp -s "$dir/damaged.vmu" "$work/Quillmoor.vmu.bad" || fail "$damage: the file set aside changed"
 done
 echo "drive flow-damaged: ok"
