@@ -1,7 +1,9 @@
 #include "game/KVLVMUUnit.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fstream>
 
 #include "core/Exceptions.h"
 #include "core/Logger.h"
@@ -30,6 +32,15 @@ bool EndsWithTrailer(const TMAD4MidLevel& archive) {
     const TMAD4ChunkData* last = n > 0 ? archive.GetChunk(n - 1) : nullptr;
     return last && last->FourCC == FourCC_ENDS && last->Size == 4 && archive.Stream &&
            archive.Stream->Size() == int64_t(last->Start) + 12;
+}
+
+// Whether the file begins like an archive of the chunk layer ("MAD4" or
+// "MADU"). The store always writes a plain archive from byte 0.
+bool StartsLikeArchive(const char* fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    char magic[4] = {0, 0, 0, 0};
+    in.read(magic, 4);
+    return in.gcount() == 4 && (std::memcmp(magic, "MAD4", 4) == 0 || std::memcmp(magic, "MADU", 4) == 0);
 }
 
 }  // namespace
@@ -62,6 +73,10 @@ TVMU::~TVMU() {
 
 bool TVMU::MountStore() {
     if (!VolumeManager) return false;
+    // A file that is not an archive at all (empty, overwritten) is set aside
+    // before the archive layer sees it: the player's log gets the one
+    // warning below, not an archive error besides it.
+    if (FileExists(FileName) && !StartsLikeArchive(FileName) && !SetAside("not an archive")) return false;
     std::string problem;
     try {
         VolumeManager->Mount(FileName, StorePriority, false);
@@ -122,16 +137,13 @@ bool TVMU::ReadLevel(std::string& problem) {
     return true;
 }
 
-void TVMU::SetAside(const std::string& problem) {
-    std::string how;
-    if (std::rename(FileName, SetAsideName) == 0) {
-        how = std::string("set aside as ") + SetAsideName;
-    } else {
-        how = "could not be set aside";
-    }
+bool TVMU::SetAside(const std::string& problem) {
+    const bool moved = std::rename(FileName, SetAsideName) == 0;
+    const std::string how = moved ? std::string("set aside as ") + SetAsideName : "could not be set aside";
     LogWarning(std::string("Damaged progress file ") + FileName + " (" + problem + ") " + how +
                    "; starting with no progress",
                CreateTag);
+    return moved;
 }
 
 void TVMU::SetLevel(int32_t n) {

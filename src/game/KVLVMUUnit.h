@@ -43,6 +43,7 @@ private:
     // Reads Level from the entry; false when the entry is there but cannot
     // be decoded.
     bool ReadLevel(std::string& problem);
-    // Moves the damaged file aside and tells why.
-    void SetAside(const std::string& problem);
+    // Moves the damaged file aside and tells why; false when it could not
+    // be moved.
+    bool SetAside(const std::string& problem);
 };

@@ -10,8 +10,8 @@ class TStarMap1 : public TStarMap {
 public:
     // LevelReached and Current are level numbers; outside 0-29 they count as
     // 0, and both are kept within the screen's 18 entries (a level reached
-    // beyond the galaxy makes every star visited and the link the next
-    // target).
+    // beyond the galaxy, 30 included, makes every star visited and the link
+    // the next target).
     TStarMap1(TXMapPack* Pack, int32_t LevelReached, int32_t Current);
     ~TStarMap1() override;
 };

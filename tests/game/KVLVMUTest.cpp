@@ -186,9 +186,15 @@ TEST_F(ProgressStore, DamagedFileIsSetAsideAndSavingGoesOn) {
             EXPECT_EQ(ReadFileBytes(TVMU::SetAsideName), damaged) << c.name;
             vmu.SetLevel(3);
         }
-        int warnings = 0;
-        for (const auto& line : cap.Lines()) warnings += line.rfind("[KVLVMUUnit", 0) == 0;
+        // The one warning is all the log tells: no error of the archive
+        // layer besides it.
+        int warnings = 0, errors = 0;
+        for (const auto& line : cap.Lines()) {
+            warnings += line.rfind("[KVLVMUUnit", 0) == 0;
+            errors += line.rfind("{", 0) == 0;
+        }
         EXPECT_EQ(warnings, 1) << c.name << "\n" << cap.Text();
+        EXPECT_EQ(errors, 0) << c.name << "\n" << cap.Text();
         EXPECT_EQ(StoredLevel(), 3) << c.name;
         EXPECT_FALSE(cap.Contains("< Trace > !NIL!"));
     }

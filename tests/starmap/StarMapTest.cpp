@@ -219,9 +219,12 @@ TEST_F(StarMapTest, LevelsAreBroughtIntoEachScreensRange) {
         int32_t ExpectReached, ExpectCurrent;
     };
     const Case cases[] = {
-        {1, -1, -1, 0, 0},   {1, 5, 3, 5, 3},     {1, 30, 31, 0, 0},   {1, 17, 17, 17, 17},
+        {1, -1, -1, 0, 0},   {1, 5, 3, 5, 3},     {1, 31, 31, 0, 0},   {1, 17, 17, 17, 17},
+        {1, 30, 16, 17, 16},  // every level done: the whole galaxy visited
         {1, 29, 16, 17, 16},  // a level reached beyond the galaxy: all its stars visited
-        {1, 29, 29, 17, 17},  {2, 30, 30, 1, 1},  {2, -1, -1, 1, 1},  {2, 17, 17, 1, 1},
+        {1, 29, 29, 17, 17},
+        {2, 30, 30, 13, 1},  // every level done: all visited, the selection on level 17
+        {2, 31, 31, 1, 1},  {2, -1, -1, 1, 1},  {2, 17, 17, 1, 1},
         {2, 29, 20, 13, 4},   {2, 16, 5, 1, 1},
     };
     for (const Case& c : cases) {
@@ -262,7 +265,13 @@ TEST_F(StarMapTest, KeysAndResults) {
         {"galaxy: Right goes back", 1, 5, 3, {{1, SDLK_RIGHT}, {2, SDLK_RIGHT}, {3, SDLK_RETURN}}, 1},
         {"galaxy: the link entry once reached", 1, 17, 16, {{1, SDLK_LEFT}, {2, SDLK_RETURN}}, 273},
         {"galaxy: back through the link after level 17", 1, 29, 16, {{1, SDLK_LEFT}, {2, SDLK_RETURN}}, 273},
+        {"galaxy: back through the link with every level done", 1, 30, 16, {{1, SDLK_LEFT}, {2, SDLK_RETURN}}, 273},
         {"solar: entry 1 is level 17", 2, 17, 17, {{1, SDLK_RETURN}}, 17},
+        {"solar: every level done, the last one can be chosen again", 2, 30, 30,
+         {{1, SDLK_LEFT}, {2, SDLK_LEFT}, {3, SDLK_LEFT}, {4, SDLK_LEFT}, {5, SDLK_LEFT}, {6, SDLK_LEFT}, {7, SDLK_LEFT},
+          {8, SDLK_LEFT}, {9, SDLK_LEFT}, {10, SDLK_LEFT}, {11, SDLK_LEFT}, {12, SDLK_LEFT}, {13, SDLK_LEFT},
+          {14, SDLK_RETURN}},
+         29},
         {"solar: the link back", 2, 17, 17, {{1, SDLK_RIGHT}, {2, SDLK_RETURN}}, 272},
         {"solar: a later level", 2, 25, 20, {{1, SDLK_LEFT}, {2, SDLK_LEFT}, {3, SDLK_SPACE}}, 22},
         {"galaxy: Escape", 1, 5, 3, {{1, SDLK_LEFT}, {2, SDLK_ESCAPE}}, -1},
