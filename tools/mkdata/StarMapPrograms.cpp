@@ -110,9 +110,16 @@ std::vector<TPoint> FieldStars(TRandom& rnd, int count, const std::vector<TStarE
     return points;
 }
 
+// A nebula: centre, radii, hue (0-3) and noise seed.
 struct TNebula {
-    int X, Y, RX, RY, Base, Seed;
+    int X, Y, RX, RY, Hue, Seed;
 };
+
+// The 4 x 4 ordered-dither threshold of a pixel, in 0 .. 1.
+double Bayer(int x, int y) {
+    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (m[y & 3][x & 3] + 0.5) / 16;
+}
 
 }  // namespace
 
@@ -132,22 +139,59 @@ std::string MakeGalaxyProgram(const std::vector<TStarEntry>& stars) {
     w.Fill(0);
     Grid(w);
 
-    const TNebula nebulae[] = {{1080, 210, 200, 110, 9, 101}, {760, 80, 230, 90, 49, 202}, {430, 220, 240, 100, 89, 303},
-                               {150, 90, 150, 90, 129, 404}, {960, 60, 120, 60, 89, 505}};
+    // The clouds are summed into one field first, so that where two of them
+    // overlap the light adds up instead of the later block cutting a dark
+    // edge into the earlier one. Each pixel then takes its brightness from
+    // the whole field and its hue from the clouds that light it, both with
+    // an ordered dither so neither the steps nor the hue borders show.
+    const TNebula nebulae[] = {{1080, 210, 200, 110, 0, 101}, {760, 80, 230, 90, 1, 202}, {430, 220, 240, 100, 2, 303},
+                               {150, 90, 150, 90, 3, 404},    {960, 60, 120, 60, 2, 505}};
+    constexpr int Hues = 4, Steps = 40, FirstNebulaEntry = 9;
+    std::vector<float> light(static_cast<size_t>(W) * H * Hues, 0.0f);
     for (const TNebula& n : nebulae) {
         int x0 = std::max(0, n.X - n.RX), y0 = std::max(0, n.Y - n.RY);
         int x1 = std::min(W, n.X + n.RX), y1 = std::min(H, n.Y + n.RY);
-        std::vector<uint8_t> block;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 double dx = static_cast<double>(x - n.X) / n.RX, dy = static_cast<double>(y - n.Y) / n.RY;
                 double falloff = 1 - (dx * dx + dy * dy);
                 double v = Fractal(x, y, n.Seed) * 1.3 * falloff - 0.25;
-                int level = static_cast<int>(v * 48);
-                block.push_back(level <= 0 ? 0 : static_cast<uint8_t>(n.Base + std::min(39, level)));
+                if (v > 0) light[(static_cast<size_t>(y) * W + x) * Hues + n.Hue] += static_cast<float>(v);
             }
-        w.KeyedPixelBlock(static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), static_cast<uint16_t>(x1 - x0),
-                          static_cast<uint16_t>(y1 - y0), 0, block);
+    }
+    int bx0 = W, by0 = H, bx1 = 0, by1 = 0;
+    std::vector<uint8_t> field(static_cast<size_t>(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float* l = &light[(static_cast<size_t>(y) * W + x) * Hues];
+            double sum = 0, clear = 1;
+            for (int h = 0; h < Hues; ++h) {
+                sum += l[h];
+                clear *= 1 - std::min(1.0, static_cast<double>(l[h]));
+            }
+            if (sum <= 0) continue;
+            double total = 1 - clear;  // overlapping clouds brighten like light, never past full
+            int level = static_cast<int>(std::floor(total * 48 + Bayer(x, y) - 0.5));
+            if (level <= 0) continue;
+            // The hue: the clouds' shares laid out along the dither threshold.
+            double pick = Bayer(x + 1, y + 2) * sum, acc = 0;
+            int hue = 0;
+            for (int h = 0; h < Hues; ++h) {
+                acc += l[h];
+                if (l[h] > 0) hue = h;
+                if (l[h] > 0 && pick < acc) break;
+            }
+            field[static_cast<size_t>(y) * W + x] =
+                static_cast<uint8_t>(FirstNebulaEntry + hue * Steps + std::min(Steps - 1, level - 1));
+            bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x + 1), by1 = std::max(by1, y + 1);
+        }
+    if (bx1 > bx0) {
+        std::vector<uint8_t> block;
+        for (int y = by0; y < by1; ++y)
+            block.insert(block.end(), field.begin() + static_cast<ptrdiff_t>(y) * W + bx0,
+                         field.begin() + static_cast<ptrdiff_t>(y) * W + bx1);
+        w.KeyedPixelBlock(static_cast<uint16_t>(bx0), static_cast<uint16_t>(by0), static_cast<uint16_t>(bx1 - bx0),
+                          static_cast<uint16_t>(by1 - by0), 0, block);
     }
 
     Brushes(w, 120, 150, 230);
