@@ -272,35 +272,110 @@ TCanvas Conenab(int frame) {
     return c;
 }
 
+// The fire's colours from the white-hot core to the cooling edge, and the
+// smoke; the explosion keeps to these few so it reads as pixel art.
+const TRGB FireRamp[] = {{255, 252, 226}, {255, 226, 96}, {252, 160, 40}, {222, 84, 28}, {150, 38, 26}};
+const TRGB SmokeLight{96, 88, 92}, SmokeMid{66, 58, 64}, SmokeDark{40, 34, 40};
+
+// Picks the fire colour for t in 0 (core) .. 1 (edge); the band borders are
+// roughened by a little noise so they do not look like rings.
+TRGB Fire(double t, int x, int y, int seed) {
+    t += (Noise(x, y, seed) - 0.5) * 0.16;
+    const double bands[] = {0.2, 0.42, 0.66, 0.86};
+    int i = 0;
+    while (i < 4 && t > bands[i]) ++i;
+    return FireRamp[i];
+}
+
+// A ragged radius: r around the angle a, with flame licks.
+double Ragged(double a, double r, double amplitude, double phase) {
+    return r + amplitude * (0.6 * std::sin(7 * a + phase) + 0.4 * std::sin(11 * a + 2.3 * phase));
+}
+
+// A smoke puff lit from the upper left.
+void Puff(TCanvas& c, double cx, double cy, double r) {
+    c.FillShape([=](double x, double y) { return std::hypot(x - cx, y - cy) < r; },
+                [=](double x, double y) {
+                    double l = std::hypot(x - cx + r * 0.45, y - cy + r * 0.45) / (r * 1.45);
+                    return l < 0.45 ? SmokeLight : l < 0.8 ? SmokeMid : SmokeDark;
+                });
+}
+
+// The explosion in 32 x 32 cells, one frame per stage. A bomb's blast shows
+// stage 0 for one tick (the flash), every blast stage 1 (the full fireball,
+// when it spreads) and stage 2 (the fire dying down to low flames under
+// rising smoke); stage 3 is set as the explosion is removed, a last wisp.
 TCanvas ExplosionStage(int stage) {
-    TCanvas c(16, 16);
+    TCanvas c(32, 32);
+    const double cx = 16, cy = 16;
     if (stage == 0) {
-        c.FillShape([](double x, double y) { return std::hypot(x - 8, y - 8) < 3.5; },
-                    [](double x, double y) { return Mix({255, 255, 230}, {255, 210, 80}, std::hypot(x - 8, y - 8) / 3.5); });
-        for (auto [x, y] : {std::pair{3, 4}, {12, 3}, {13, 12}, {3, 12}, {8, 1}, {14, 8}}) c.Put(x, y, {255, 220, 120});
-    } else if (stage == 1) {
-        c.FillShape([](double x, double y) { return std::hypot(x - 8, y - 8) < 6.8; },
-                    [](double x, double y) {
-                        double t = std::hypot(x - 8, y - 8) / 6.8;
-                        return t < 0.4 ? Mix({255, 255, 210}, {255, 220, 90}, t / 0.4)
-                                       : Mix({255, 220, 90}, {236, 96, 24}, (t - 0.4) / 0.6);
-                    });
-    } else if (stage == 2) {
+        // The flash: a white core with eight rays and flying sparks.
         c.FillShape(
-            [](double x, double y) {
-                double a = std::atan2(y - 8, x - 8);
-                return std::hypot(x - 8, y - 8) < 7.2 + 0.8 * std::sin(a * 5);
+            [&](double x, double y) {
+                double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+                double ray = std::pow(std::fabs(std::cos(4 * a)), 8);  // eight spikes
+                return r < 6.5 + ray * 6.5;
             },
-            [](double x, double y) {
-                double t = std::hypot(x - 8, y - 8) / 8;
-                TRGB c2 = Mix({255, 170, 50}, {170, 40, 20}, t);
-                if (Noise(static_cast<int>(x), static_cast<int>(y), 31) > 0.8) c2 = {90, 60, 56};
-                return c2;
+            [&](double x, double y) {
+                double r = std::hypot(x - cx, y - cy);
+                return Fire(r / 14.0, static_cast<int>(x), static_cast<int>(y), 41);
             });
+        for (auto [x, y] : {std::pair{4, 8}, {26, 5}, {27, 24}, {6, 26}, {16, 1}, {30, 15}, {1, 17}, {20, 29}}) {
+            c.Put(x, y, FireRamp[1]);
+            c.Put(x + 1, y, FireRamp[2]);
+        }
+    } else if (stage == 1) {
+        // The fireball fills the cell, its edge licking out.
+        c.FillShape(
+            [&](double x, double y) {
+                double dx = x - cx, dy = y - cy;
+                return std::hypot(dx, dy) < Ragged(std::atan2(dy, dx), 13.6, 1.6, 0.7);
+            },
+            [&](double x, double y) {
+                double dx = x - cx, dy = y - cy;
+                double t = std::hypot(dx + 2, dy + 2) / Ragged(std::atan2(dy, dx), 14.5, 1.6, 0.7);
+                return Fire(t, static_cast<int>(x), static_cast<int>(y), 43);
+            });
+        // Darker pockets of burning debris.
+        for (auto [x, y] : {std::pair{9, 20}, {22, 9}}) {
+            c.Put(x, y, FireRamp[3]);
+            c.Put(x + 1, y, FireRamp[4]);
+            c.Put(x, y + 1, FireRamp[4]);
+        }
+    } else if (stage == 2) {
+        // Smoke rising from what is left...
+        Puff(c, 11, 9, 5.5);
+        Puff(c, 20, 7, 6);
+        Puff(c, 16, 12, 4.5);
+        // ...and low flames: tongues from the floor of the cell, hottest at
+        // their roots, red at their tips.
+        struct TTongue {
+            double X, Width, Height;
+        };
+        const TTongue tongues[] = {{7, 6, 12}, {13, 6.5, 17}, {19.5, 6, 14}, {25.5, 5.5, 10}, {16, 10, 9}};
+        auto height = [&](double x) {
+            double h = 0;
+            for (const TTongue& t : tongues) {
+                double d = std::fabs(x - t.X) / t.Width;
+                if (d < 1) h = std::max(h, t.Height * std::pow(1 - d, 1.2));
+            }
+            return h;
+        };
+        c.FillShape([&](double x, double y) { return y > 30 - height(x) && y < 30.5 && x > 2 && x < 30; },
+                    [&](double x, double y) {
+                        double up = (30 - y) / std::max(1.0, height(x));
+                        double side = std::fabs(x - 16) / 14;
+                        return Fire(0.34 + up * 0.58 + side * 0.2, static_cast<int>(x), static_cast<int>(y), 47);
+                    });
+        // Embers thrown out.
+        for (auto [x, y] : {std::pair{4, 15}, {28, 13}, {24, 17}, {9, 16}}) c.Put(x, y, FireRamp[2]);
+        c.Put(27, 3, FireRamp[3]);
     } else {
-        for (auto [x, y, r] : {std::tuple{5.0, 6.0, 3.2}, {10.5, 5.0, 2.8}, {9.0, 10.5, 3.4}, {4.5, 11.0, 2.2}})
-            c.FillShape([=](double px, double py) { return std::hypot(px - x, py - y) < r; },
-                        [=](double px, double py) { return Lit({78, 70, 74}, 0.2 - std::hypot(px - x + 1, py - y + 1) / 6); });
+        // A last wisp of smoke with a dying ember.
+        Puff(c, 13, 12, 4);
+        Puff(c, 19, 9, 3.5);
+        c.Put(16, 26, FireRamp[3]);
+        c.Put(17, 26, FireRamp[4]);
     }
     return c;
 }
