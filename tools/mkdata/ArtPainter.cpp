@@ -214,14 +214,24 @@ TCanvas Astronaut(int facing) {
     return c;
 }
 
+// The trigon faces up: a sharp dart with a notch cut into its back and
+// one eye, so its outline shows where it is heading.
 TCanvas TrigonUp() {
     TCanvas c(32, 32);
-    c.FillShape(
-        [](double x, double y) { return y < 28 && y > 3 && std::fabs(x - 16) < (y - 3) * 0.54; },
-        [](double x, double y) { return Lit({216, 48, 124}, 0.35 - (y - 3) / 30.0 - (x - 16) / 40.0); });
-    c.FillPolygon({{16, 8}, {20, 15}, {12, 15}}, {250, 120, 190});
-    c.Ball(16, 20, 4.2, {244, 244, 250});
-    c.FillCircle(16, 18.6, 1.8, Outline);
+    auto inside = [](double x, double y) {
+        double dx = std::fabs(x - 16);
+        bool wedge = y > 2 && y < 29 && dx < (y - 2) * 0.52;
+        bool notch = y > 23 && dx < (y - 23) * 0.9;  // the V cut into the back
+        return wedge && !notch;
+    };
+    c.FillShape(inside, [](double x, double y) {
+        double side = x < 16 ? 0.12 : -0.2;  // a lit and a shaded flank
+        return Lit({216, 48, 124}, 0.3 - (y - 3) / 34.0 + side);
+    });
+    // A bright ridge down the middle.
+    c.Line(16, 5, 16, 11, {250, 130, 196});
+    c.Ball(16, 17, 3.8, {244, 244, 250});
+    c.FillCircle(16, 15.6, 1.7, Outline);
     c.AddOutline();
     return c;
 }
@@ -251,24 +261,42 @@ TCanvas Circsaw(int facing) {
     return c;
 }
 
+// The conenab is a squat, lumpy growth that spreads over the ground: a
+// round cap on a wide skirt with roots, glowing spores that pulse, and a
+// cap that swells a little with each beat.
 TCanvas Conenab(int frame) {
     TCanvas c(32, 32);
     double pulse = 0.5 + 0.5 * std::sin(2 * Pi * frame / 8);
-    c.FillShape([](double x, double y) { return y > 5 && y < 29 && std::fabs(x - 16) < 2 + (y - 5) * 0.5; },
-                [](double x, double y) {
-                    double ring = std::fmod(y, 6.0) < 1.2 ? -0.25 : 0.0;
-                    return Lit({84, 190, 92}, 0.25 - (x - 12) / 20 + ring);
-                });
-    c.FillRect(6, 27, 20, 2, {54, 120, 60});
-    c.Ball(13, 18, 2.2, {240, 250, 230});
-    c.Ball(19, 18, 2.2, {240, 250, 230});
-    c.Put(13, 18, Outline);
+    double capR = 9.2 + pulse * 0.8;
+    TRGB green{84, 190, 92};
+    auto skirtEdge = [](double x) { return 26.5 + 1.3 * std::sin(x * 1.1); };
+    c.FillShape(
+        [&](double x, double y) {
+            double dx = x - 16;
+            bool cap = std::hypot(dx, (y - 15) * 1.1) < capR + 0.6 * std::sin(std::atan2(y - 15, dx) * 4 + 1);
+            bool skirt = y > 17 && y < skirtEdge(x) && std::fabs(dx) < 8 + (y - 17) * 0.75;
+            return cap || skirt;
+        },
+        [&](double x, double y) {
+            double light = 0.3 - std::hypot(x - 12, y - 10) / 18;
+            if (y > 21) light -= 0.25;  // the skirt in the cap's shade
+            return Lit(green, light + (Noise(static_cast<int>(x), static_cast<int>(y), 61) - 0.5) * 0.12);
+        });
+    // Roots reaching out along the ground.
+    TRGB root{54, 120, 60};
+    c.Line(4, 29, 8, 27, root);
+    c.Line(28, 29, 24, 27, root);
+    c.Line(2, 30, 4, 29, root);
+    c.Line(30, 30, 28, 29, root);
+    c.Ball(12.5, 18, 2.2, {240, 250, 230});
+    c.Ball(19.5, 18, 2.2, {240, 250, 230});
+    c.Put(12, 18, Outline);
     c.Put(19, 18, Outline);
     c.AddOutline();
-    // The glowing tip pulses.
+    // Spores on the cap glow with the beat.
     TRGB glow = Mix({120, 255, 130}, {255, 255, 200}, pulse);
-    c.FillCircle(16, 5, 2.2 + pulse * 1.2, glow);
-    c.Put(16, 1, Mix({40, 120, 50}, glow, pulse));
+    for (auto [x, y, r] : {std::tuple{16.0, 9.0, 1.6}, {11.0, 13.0, 1.1}, {21.0, 12.0, 1.3}})
+        c.FillCircle(x, y, r + pulse * 0.6, Mix(Lit(green, 0.2), glow, 0.4 + pulse * 0.6));
     return c;
 }
 
