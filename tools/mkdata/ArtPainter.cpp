@@ -16,13 +16,25 @@ double Noise(int x, int y, int seed) {
     return (h & 0xFFFF) / 65535.0;
 }
 
+// The bombs' shell: a bright steel blue, so a bomb stands out on the black
+// ground and from the duller, warmer rock.
+const TRGB BombShell{84, 102, 180};
+
 TCanvas Bomb() {
     TCanvas c(32, 32);
-    c.Ball(16, 18.5, 10.5, {70, 76, 104});
-    c.FillRect(13, 6, 6, 3, {128, 132, 148});
-    c.FillRect(13, 8, 6, 1, {84, 88, 104});
-    c.Line(16, 6, 18, 3, {206, 176, 120});
-    c.Line(18, 3, 21, 2, {206, 176, 120});
+    c.Ball(16, 18.5, 10.5, BombShell);
+    // A cool rim light along the lower right keeps the round edge visible.
+    c.FillShape(
+        [](double x, double y) {
+            double r = std::hypot(x - 16, y - 18.5);
+            return r < 10.5 && r > 9.1 && (x - 16) + (y - 18.5) > 7;
+        },
+        [](double, double) { return TRGB{112, 150, 232}; });
+    c.FillRect(13, 6, 6, 3, {214, 176, 92});
+    c.FillRect(13, 8, 6, 1, {150, 112, 52});
+    c.FillRect(14, 6, 1, 2, {250, 226, 150});
+    c.Line(16, 6, 18, 3, {236, 206, 150});
+    c.Line(18, 3, 21, 2, {236, 206, 150});
     c.AddOutline();
     // The spark at the end of the fuse.
     c.Put(22, 1, {255, 250, 200});
@@ -47,9 +59,9 @@ TCanvas BombSupply() {
     for (int y : {13, 27}) c.FillRect(5, y, 23, 1, {200, 150, 90});
     c.FillRect(5, 13, 2, 16, {110, 112, 124});
     c.FillRect(26, 13, 2, 16, {110, 112, 124});
-    c.Ball(10, 9, 4.5, {70, 76, 104});
-    c.Ball(22, 9, 4.5, {70, 76, 104});
-    c.Ball(16, 7, 4.5, {80, 86, 116});
+    c.Ball(10, 9, 4.5, Scale(BombShell, 0.9));
+    c.Ball(22, 9, 4.5, Scale(BombShell, 0.9));
+    c.Ball(16, 7, 4.5, BombShell);
     c.AddOutline();
     c.Put(16, 1, {255, 200, 60});
     c.Put(10, 3, {255, 160, 40});
