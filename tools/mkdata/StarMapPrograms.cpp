@@ -232,32 +232,54 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
     TISBWriter w(out);
     w.Header(W, H);
 
-    // Background, grid, then 40 sun colours from the glow's edge to the core.
+    // Background, grid, then 160 sun colours from the glow's edge to the
+    // core: fine steps, dithered, so the sun shows no bands.
+    constexpr int SunShades = 160, FirstSunEntry = 2;
+    auto sunColour = [](double t) {
+        return t < 0.35 ? MixC(Background, Rgb(150, 50, 20), t / 0.35)
+             : t < 0.7  ? MixC(Rgb(150, 50, 20), Rgb(250, 160, 40), (t - 0.35) / 0.35)
+                        : MixC(Rgb(250, 160, 40), Rgb(255, 246, 200), (t - 0.7) / 0.3);
+    };
     std::vector<TISBColor> pal{Background, GridColour};
-    for (int i = 0; i < 40; ++i) {
-        double t = i / 39.0;
-        TISBColor c = t < 0.35 ? MixC(Background, Rgb(150, 50, 20), t / 0.35)
-                    : t < 0.7  ? MixC(Rgb(150, 50, 20), Rgb(250, 160, 40), (t - 0.35) / 0.35)
-                               : MixC(Rgb(250, 160, 40), Rgb(255, 246, 200), (t - 0.7) / 0.3);
-        pal.push_back(c);
-    }
+    for (int i = 0; i < SunShades; ++i) pal.push_back(sunColour((i + 1.0) / SunShades));
     w.PaletteRGB(0, pal);
     w.Fill(0);
     Grid(w);
 
+    // The sun's disc and its glow as one block. The glow fades to nothing at
+    // its edge, and where it is fainter than a grid line the block leaves the
+    // pixel alone, so the grid runs on into the glow instead of stopping at
+    // a ring.
     const int sunX = -120, sunY = 160, sunR = 170, glowR = 240;
     {
+        auto brightness = [](TISBColor c) { return 299 * c.R + 587 * c.G + 114 * c.B; };
+        const int gridBrightness = brightness(GridColour);
         int bw = sunX + glowR + 1;
         std::vector<uint8_t> block;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < bw; ++x) {
                 double d = std::hypot(x - sunX, y - sunY);
                 double n = Fractal(x, y, 77) - 0.5;
-                int level;
-                if (d < sunR) level = 28 + static_cast<int>((1 - d / sunR) * 14 + n * 6);
-                else if (d < glowR) level = static_cast<int>((1 - (d - sunR) / (glowR - sunR)) * 26 + n * 8);
-                else level = -1;
-                block.push_back(level < 0 ? 0 : static_cast<uint8_t>(2 + std::clamp(level, 0, 39)));
+                double t = 0;
+                if (d < sunR) {
+                    // Only the outer part of the disc is on the map: it
+                    // brightens from the limb to the left edge.
+                    double in = std::min(1.0, (sunR - d) / (sunR + sunX));
+                    t = 0.72 + 0.26 * std::pow(in, 0.7) + n * 0.12;
+                }
+                else if (d < glowR) {
+                    double fade = 1 - (d - sunR) / (glowR - sunR);
+                    t = fade * (0.62 + n * 0.4);
+                }
+                int shade = static_cast<int>(std::floor(t * SunShades + Bayer(x, y) - 0.5));
+                uint8_t entry = 0;
+                if (shade >= 1) {
+                    shade = std::min(SunShades, shade);
+                    bool gridLine = x % 32 == 16 || y % 32 == 16;
+                    if (!gridLine || brightness(pal[FirstSunEntry + shade - 1]) > gridBrightness)
+                        entry = static_cast<uint8_t>(FirstSunEntry + shade - 1);
+                }
+                block.push_back(entry);
             }
         w.KeyedPixelBlock(0, 0, static_cast<uint16_t>(bw), H, 0, block);
     }
