@@ -110,6 +110,12 @@ std::vector<TPoint> FieldStars(TRandom& rnd, int count, const std::vector<TStarE
     return points;
 }
 
+// The points farther than distance from (x, y).
+std::vector<TPoint> AwayFrom(std::vector<TPoint> points, int x, int y, int distance) {
+    std::erase_if(points, [&](const TPoint& p) { return std::hypot(p.X - x, p.Y - y) < distance; });
+    return points;
+}
+
 // A nebula: centre, radii, hue (0-3) and noise seed.
 struct TNebula {
     int X, Y, RX, RY, Hue, Seed;
@@ -119,6 +125,38 @@ struct TNebula {
 double Bayer(int x, int y) {
     static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     return (m[y & 3][x & 3] + 0.5) / 16;
+}
+
+// The link entry's warp gate: a vortex of three arms winding into the
+// middle, drawn into the sky under the entry's star so that the link reads
+// as a way out of this map. Written as palette entries 210-241 with alpha
+// (a ramp from clear to the bright middle colour) and sub-image slot 15.
+void WarpGate(TISBWriter& w, int x, int y, TISBColor outer, TISBColor inner) {
+    constexpr int Ramp = 32, First = 210, Size = 43, Slot = 15;
+    std::vector<uint32_t> ramp;
+    for (int i = 0; i < Ramp; ++i) {
+        double v = static_cast<double>(i) / (Ramp - 1);
+        TISBColor c = v < 0.75 ? MixC(outer, inner, v / 0.75) : MixC(inner, Rgb(255, 255, 255), (v - 0.75) / 0.25 * 0.7);
+        ramp.push_back(Rgba(c.R, c.G, c.B, static_cast<int>(std::lround(255 * std::min(1.0, v * 1.6)))));
+    }
+    w.PaletteRaw(First, ramp);
+    std::vector<uint8_t> px;
+    const double c = Size / 2.0;
+    for (int j = 0; j < Size; ++j)
+        for (int i = 0; i < Size; ++i) {
+            double dx = i + 0.5 - c, dy = (j + 0.5 - c) * 1.25, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            // Three arms, wound tighter towards the middle.
+            double arm = 0.5 + 0.5 * std::cos(3 * a + 9 * std::log(std::max(r, 1.0) / 20));
+            double envelope = r < 7 ? r / 7 : r < 12 ? 1 : std::max(0.0, 1 - (r - 12) / 9);
+            double rim = std::exp(-(r - 9.5) * (r - 9.5) / 2.5) * 0.55;  // the gate's mouth
+            double v = std::min(1.0, envelope * (std::pow(arm, 3) * 0.95 + 0.12) + rim);
+            int level = static_cast<int>(std::floor(v * (Ramp - 1) + Bayer(i, j) - 0.5));
+            px.push_back(static_cast<uint8_t>(First + std::clamp(level, 0, Ramp - 1)));
+        }
+    w.SubImage(Slot, Size, Size, px);
+    w.SetPoints({{x, y}});
+    w.DrawCentred(Slot);
+    w.ClearPoints();
 }
 
 }  // namespace
@@ -220,9 +258,11 @@ std::string MakeGalaxyProgram(const std::vector<TStarEntry>& stars) {
     w.DrawCentred(1);
     w.ClearPoints();
 
-    w.SetPoints(FieldStars(rnd, 420, stars, 0, GalaxyLevels, 0));
+    w.SetPoints(AwayFrom(FieldStars(rnd, 420, stars, 0, GalaxyLevels, 0), GalaxyLinkX, GalaxyLinkY, 22));
     w.DrawCentred(2);
     w.ClearPoints();
+    // The way to the solar system glows warm like its sun.
+    WarpGate(w, GalaxyLinkX, GalaxyLinkY, Rgb(150, 50, 30), Rgb(255, 190, 70));
     w.End();
     return out.AsString();
 }
@@ -330,7 +370,7 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
     w.ClearPoints();
 
     TRandom rnd{19700101u};
-    w.SetPoints(FieldStars(rnd, 260, stars, GalaxyLevels, LevelCount, glowR + sunX));
+    w.SetPoints(AwayFrom(FieldStars(rnd, 260, stars, GalaxyLevels, LevelCount, glowR + sunX), SolarLinkX, SolarLinkY, 22));
     w.DrawCentred(2);
     w.ClearPoints();
 
@@ -378,6 +418,8 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
     w.SetPoints(moons);
     w.DrawCentred(slot);
     w.ClearPoints();
+    // The way back to the galaxy swirls in the nebulae's violet and blue.
+    WarpGate(w, SolarLinkX, SolarLinkY, Rgb(90, 50, 170), Rgb(120, 200, 255));
     w.End();
     return out.AsString();
 }
