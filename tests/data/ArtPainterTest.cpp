@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "ArtPainter.h"
 
@@ -54,24 +57,46 @@ TEST(ArtPainter, TrigonAndConenabHaveTheirOwnOutlines) {
     EXPECT_LT(most, 0.8);  // two triangles of the same size share about 0.9
 }
 
-// Explosion frames fill the game's 32-pixel cells at their own size; the
-// fire shrinks from the full blast (stage 1) to the dying flames (stage 2).
-TEST(ArtPainter, ExplosionFramesAreCellSizedAndDieDown) {
+// The explosion is pixel art that the image list doubles (":D") to fill the
+// game's 32-pixel cells: 16-pixel frames in a small palette, with no blended
+// edges that would turn to mush at twice the size. Its fire shrinks from
+// the full blast (stage 1) to the dying flames (stage 2), which burn low
+// under their smoke, to the last wisp (stage 3).
+TEST(ArtPainter, ExplosionIsPixelArtForDoublingAndDiesDown) {
     std::vector<TCanvas> frames = PaintExplosion();
     ASSERT_EQ(frames.size(), 4u);
+    std::set<std::tuple<int, int, int>> colours;
     for (const TCanvas& f : frames) {
-        EXPECT_EQ(f.Width(), 32);
-        EXPECT_EQ(f.Height(), 32);
+        EXPECT_EQ(f.Width() * 2, 32);
+        EXPECT_EQ(f.Height() * 2, 32);
+        for (int y = 0; y < f.Height(); ++y)
+            for (int x = 0; x < f.Width(); ++x)
+                if (Opaque(f, x, y)) colours.insert({f.Get(x, y).R, f.Get(x, y).G, f.Get(x, y).B});
     }
-    auto fire = [](const TCanvas& c) {
-        int n = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
+    EXPECT_LE(colours.size(), 10u);
+
+    auto isFire = [](TRGB p) { return p.R > 120 && p.R > p.B + 60; };  // reds, oranges and yellows
+    auto isSmoke = [](TRGB p) { return p.R > 0 && p.R < 120 && std::abs(p.R - p.B) < 20; };  // greys
+    struct TCount {
+        int Fire = 0, Smoke = 0;
+        double FireY = 0, SmokeY = 0;  // mean rows
+    };
+    auto count = [&](const TCanvas& c) {
+        TCount n;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
                 TRGB p = c.Get(x, y);
-                n += p.R > 120 && p.R > p.B + 60;  // reds, oranges and yellows
+                if (isFire(p)) ++n.Fire, n.FireY += y;
+                if (isSmoke(p)) ++n.Smoke, n.SmokeY += y;
             }
+        if (n.Fire) n.FireY /= n.Fire;
+        if (n.Smoke) n.SmokeY /= n.Smoke;
         return n;
     };
-    EXPECT_GT(fire(frames[1]), fire(frames[2]) * 3 / 2);
-    EXPECT_GT(fire(frames[2]), fire(frames[3]) * 4);
+    TCount blast = count(frames[1]), dying = count(frames[2]), wisp = count(frames[3]);
+    EXPECT_GT(blast.Fire, dying.Fire * 3 / 2);
+    EXPECT_GT(dying.Fire, wisp.Fire * 4);
+    ASSERT_GT(dying.Smoke, 0);
+    EXPECT_GT(dying.FireY, dying.SmokeY + 4) << "the dying flames burn low, the smoke above them";
+    EXPECT_GE(dying.FireY, frames[2].Height() / 2.0);
 }

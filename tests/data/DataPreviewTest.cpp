@@ -45,7 +45,7 @@ protected:
 TEST_F(DataPreview, Pictures) {
     // Each picture on a slate background (keyed parts let it show), frames
     // spread out, at twice its size beside it.
-    for (const char* name : {"tiles.tga", "player.tga", "enemy1.tga", "enemy2.tga", "enemy3.tga", "explosion.tga",
+    for (const char* name : {"tiles.tga", "player.tga", "enemy1.tga", "enemy2.tga", "enemy3.tga", "explosion.tga:D",
                              "circle.tga", "stars.tga", "path.tga", "logobig.tga", "logosml.tga", "qvlogol.tga"}) {
         auto image = TImage::LoadImage(name);
         ASSERT_NE(image->Surface, nullptr) << name;

@@ -64,7 +64,7 @@ TEST_F(GameData, IniHasElevenSectionsAndTheImageList) {
     TIniFile ini("Quillmoor.ini");
     EXPECT_EQ(ini.Sections->Count(), 11);
     ASSERT_EQ(ini.ListItemCount("GFXList"), 22);
-    EXPECT_EQ(ini.ReadListItem("GFXList", 0), "explosion.tga,Explosion");
+    EXPECT_EQ(ini.ReadListItem("GFXList", 0), "explosion.tga:D,Explosion");
     EXPECT_EQ(ini.ReadListItem("GFXList", 21), ".tiles.tga[7],x");
     EXPECT_EQ(ini.ReadString("original", "FILE", "", ""), "font.tga");
     EXPECT_EQ(ini.ReadString("Metro", "File", "", ""), "font2.tga");
@@ -128,7 +128,7 @@ TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
     const Expect table[] = {
         {"tiles.tga", 256, 32, 8, 0, false, false, false},   {"player.tga", 128, 32, 4, 0, true, false, false},
         {"enemy1.tga", 128, 32, 4, 0, true, false, false},   {"enemy2.tga", 128, 32, 4, 0, true, false, false},
-        {"enemy3.tga", 256, 32, 8, 5, true, true, true},     {"explosion.tga", 128, 32, 4, 0, true, false, false},
+        {"enemy3.tga", 256, 32, 8, 5, true, true, true},     {"explosion.tga", 64, 16, 4, 0, true, false, false},
         {"circle.tga", 256, 32, 8, 3, true, true, false},    {"stars.tga", 48, 16, 3, 0, true, false, false},
         {"path.tga", 7, 7, 1, 0, true, false, false},
     };
@@ -145,6 +145,11 @@ TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
         EXPECT_EQ(image->RandomStartFrame, e.randomStart) << e.name;
         EXPECT_FALSE(image->Manual) << e.name;
     }
+    // The explosion doubled by ":D" fills a cell per frame.
+    auto explosion = TImage::LoadImage("explosion.tga:D");
+    EXPECT_EQ(explosion->Surface->w, 128);
+    EXPECT_EQ(explosion->Surface->h, 32);
+    EXPECT_EQ(explosion->FrameCount, 4);
     // The star map cuts single frames out of the star icons.
     auto star = TImage::LoadImage("stars.tga[1]");
     EXPECT_EQ(star->Surface->w, 16);
@@ -169,7 +174,7 @@ TEST_F(GameData, PictureFilesHaveTheirShapes) {
         {"player.tga", 1, 128, 32, "\x04\x40", 2},
         {"enemy1.tga", 1, 128, 32, "\x04\x40", 2},
         {"enemy2.tga", 1, 128, 32, "\x04\x40", 2},
-        {"explosion.tga", 1, 128, 32, "\x04\x40", 2},
+        {"explosion.tga", 1, 64, 16, "\x04\x40", 2},
         {"stars.tga", 1, 48, 16, "\x03\x40", 2},
         {"path.tga", 1, 7, 7, "\x01\x40", 2},
         {"font.tga", 3, -1, 20, "", 32},

@@ -312,112 +312,119 @@ TCanvas Conenab(int frame) {
     return c;
 }
 
-// The fire's colours from the white-hot core to the cooling edge, and the
-// smoke; the explosion keeps to these few so it reads as pixel art.
-const TRGB FireRamp[] = {{255, 252, 226}, {255, 226, 96}, {252, 160, 40}, {222, 84, 28}, {150, 38, 26}};
-const TRGB SmokeLight{96, 88, 92}, SmokeMid{66, 58, 64}, SmokeDark{40, 34, 40};
+// The explosion is drawn pixel by pixel at 16 x 16 and shown doubled, so
+// every pixel is a 2 x 2 block on screen: single-pixel shapes in a few fire
+// and smoke colours, no blending between them.
+struct TPaletteEntry {
+    char Key;
+    TRGB Colour;
+};
+const TPaletteEntry FirePalette[] = {
+    {'W', {255, 250, 220}},  // white-hot core
+    {'Y', {255, 220, 80}},   // yellow
+    {'O', {250, 150, 40}},   // orange
+    {'R', {220, 76, 28}},    // red, the cooling edge
+    {'D', {140, 34, 24}},    // dark red embers
+    {'L', {112, 104, 108}},  // smoke, lit
+    {'M', {78, 70, 76}},     // smoke
+    {'K', {48, 42, 48}},     // smoke, shaded edge
+};
 
-// Picks the fire colour for t in 0 (core) .. 1 (edge); the band borders are
-// roughened by a little noise so they do not look like rings.
-TRGB Fire(double t, int x, int y, int seed) {
-    t += (Noise(x, y, seed) - 0.5) * 0.16;
-    const double bands[] = {0.2, 0.42, 0.66, 0.86};
-    int i = 0;
-    while (i < 4 && t > bands[i]) ++i;
-    return FireRamp[i];
-}
-
-// A ragged radius: r around the angle a, with flame licks.
-double Ragged(double a, double r, double amplitude, double phase) {
-    return r + amplitude * (0.6 * std::sin(7 * a + phase) + 0.4 * std::sin(11 * a + 2.3 * phase));
-}
-
-// A smoke puff lit from the upper left.
-void Puff(TCanvas& c, double cx, double cy, double r) {
-    c.FillShape([=](double x, double y) { return std::hypot(x - cx, y - cy) < r; },
-                [=](double x, double y) {
-                    double l = std::hypot(x - cx + r * 0.45, y - cy + r * 0.45) / (r * 1.45);
-                    return l < 0.45 ? SmokeLight : l < 0.8 ? SmokeMid : SmokeDark;
-                });
-}
-
-// The explosion in 32 x 32 cells, one frame per stage. A bomb's blast shows
-// stage 0 for one tick (the flash), every blast stage 1 (the full fireball,
-// when it spreads) and stage 2 (the fire dying down to low flames under
-// rising smoke); stage 3 is set as the explosion is removed, a last wisp.
-TCanvas ExplosionStage(int stage) {
-    TCanvas c(32, 32);
-    const double cx = 16, cy = 16;
-    if (stage == 0) {
-        // The flash: a white core with eight rays and flying sparks.
-        c.FillShape(
-            [&](double x, double y) {
-                double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
-                double ray = std::pow(std::fabs(std::cos(4 * a)), 8);  // eight spikes
-                return r < 6.5 + ray * 6.5;
-            },
-            [&](double x, double y) {
-                double r = std::hypot(x - cx, y - cy);
-                return Fire(r / 14.0, static_cast<int>(x), static_cast<int>(y), 41);
-            });
-        for (auto [x, y] : {std::pair{4, 8}, {26, 5}, {27, 24}, {6, 26}, {16, 1}, {30, 15}, {1, 17}, {20, 29}}) {
-            c.Put(x, y, FireRamp[1]);
-            c.Put(x + 1, y, FireRamp[2]);
-        }
-    } else if (stage == 1) {
-        // The fireball fills the cell, its edge licking out.
-        c.FillShape(
-            [&](double x, double y) {
-                double dx = x - cx, dy = y - cy;
-                return std::hypot(dx, dy) < Ragged(std::atan2(dy, dx), 13.6, 1.6, 0.7);
-            },
-            [&](double x, double y) {
-                double dx = x - cx, dy = y - cy;
-                double t = std::hypot(dx + 2, dy + 2) / Ragged(std::atan2(dy, dx), 14.5, 1.6, 0.7);
-                return Fire(t, static_cast<int>(x), static_cast<int>(y), 43);
-            });
-        // Darker pockets of burning debris.
-        for (auto [x, y] : {std::pair{9, 20}, {22, 9}}) {
-            c.Put(x, y, FireRamp[3]);
-            c.Put(x + 1, y, FireRamp[4]);
-            c.Put(x, y + 1, FireRamp[4]);
-        }
-    } else if (stage == 2) {
-        // Smoke rising from what is left...
-        Puff(c, 11, 9, 5.5);
-        Puff(c, 20, 7, 6);
-        Puff(c, 16, 12, 4.5);
-        // ...and low flames: tongues from the floor of the cell, hottest at
-        // their roots, red at their tips.
-        struct TTongue {
-            double X, Width, Height;
-        };
-        const TTongue tongues[] = {{7, 6, 12}, {13, 6.5, 17}, {19.5, 6, 14}, {25.5, 5.5, 10}, {16, 10, 9}};
-        auto height = [&](double x) {
-            double h = 0;
-            for (const TTongue& t : tongues) {
-                double d = std::fabs(x - t.X) / t.Width;
-                if (d < 1) h = std::max(h, t.Height * std::pow(1 - d, 1.2));
-            }
-            return h;
-        };
-        c.FillShape([&](double x, double y) { return y > 30 - height(x) && y < 30.5 && x > 2 && x < 30; },
-                    [&](double x, double y) {
-                        double up = (30 - y) / std::max(1.0, height(x));
-                        double side = std::fabs(x - 16) / 14;
-                        return Fire(0.34 + up * 0.58 + side * 0.2, static_cast<int>(x), static_cast<int>(y), 47);
-                    });
-        // Embers thrown out.
-        for (auto [x, y] : {std::pair{4, 15}, {28, 13}, {24, 17}, {9, 16}}) c.Put(x, y, FireRamp[2]);
-        c.Put(27, 3, FireRamp[3]);
-    } else {
-        // A last wisp of smoke with a dying ember.
-        Puff(c, 13, 12, 4);
-        Puff(c, 19, 9, 3.5);
-        c.Put(16, 26, FireRamp[3]);
-        c.Put(17, 26, FireRamp[4]);
-    }
+// A picture from rows of palette keys; '.' leaves the pixel clear.
+TCanvas FromRows(const char* const (&rows)[16]) {
+    TCanvas c(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && rows[y][x]; ++x)
+            for (const TPaletteEntry& e : FirePalette)
+                if (e.Key == rows[y][x]) c.Put(x, y, e.Colour);
     return c;
+}
+
+// One frame per stage. A bomb's blast shows stage 0 for one tick, every
+// blast stage 1 when it spreads and stage 2 as its last visible stage;
+// stage 3 is set as the explosion is removed.
+TCanvas ExplosionStage(int stage) {
+    static const char* const stages[4][16] = {
+        // 0: the flash, a white-hot core with eight rays and a few sparks.
+        {
+            ".......O........",
+            "...O...Y........",
+            "..O....Y....O...",
+            "...Y...Y...Y....",
+            "....Y.YYY.Y.....",
+            ".....YWWWY...Y..",
+            "....YWWWWWY.....",
+            "OYYYYWWWWWYYYYO.",
+            "....YWWWWWY.....",
+            ".....YWWWY......",
+            ".Y..Y.YYY.Y.....",
+            "...Y...Y...Y....",
+            "..O....Y....O...",
+            ".......Y....O...",
+            ".......O........",
+            "................",
+        },
+        // 1: the fireball filling the cell, hot at its heart, its ragged
+        // edge cooling to red and dark red on the side away from the light.
+        {
+            "....R.....R.....",
+            "...RO..RR.OR..R.",
+            ".R.ROROOORYOROR.",
+            "..ROYOYYYOYYOR..",
+            ".ROYYYYWYYYOYOR.",
+            "RROYYWWWWYYYYOR.",
+            ".ROYWWWWWYYOYORR",
+            ".OYYWWWWYYYYYYO.",
+            "ROYYYWWYYYOYYOR.",
+            ".ROYYYYYYYYYYORD",
+            ".ROOYOYYYYYOOORD",
+            "DROYOOYYYOOYORD.",
+            ".DROOROYOOROORD.",
+            "..DRD.ROORD.RD..",
+            "..D...DRRD...D..",
+            ".......DD.......",
+        },
+        // 2: the fire dying down: low flames over glowing embers under the
+        // smoke rising from them.
+        {
+            "................",
+            "................",
+            "......KKK.......",
+            "....KKMMMK.KK...",
+            "...KMMLLMMKMMK..",
+            "..KMLLLMMMMLMMK.",
+            "..KMLLMMMMMMMMK.",
+            ".KMMMMMMKMMMMK..",
+            "..KMMMKMMMKMMK..",
+            "...KKMMKRKMKK...",
+            "...R.KK.RO.KR...",
+            "...RO..ROO.RO...",
+            "..ROO.ROYO.ROR..",
+            "..OYOROYYORYYOR.",
+            ".ROYYOYYYYOYYOR.",
+            ".DDRRRDDRRRRDDD.",
+        },
+        // 3: a last wisp of smoke from a dying ember.
+        {
+            "................",
+            "................",
+            "................",
+            ".........KK.....",
+            "........KMMK....",
+            ".......KMLK.....",
+            ".......KMK......",
+            "......KMMK......",
+            "......KMLMK.....",
+            ".......KMMK.....",
+            "........KMK.....",
+            ".......KMK......",
+            ".......KK.......",
+            "......DRD.......",
+            "................",
+            "................",
+        },
+    };
+    return FromRows(stages[stage]);
 }
 
 TCanvas Ring(int frame) {
