@@ -237,6 +237,16 @@ TEST_F(GameData, FontSetsLoadAndMeasureText) {
     EXPECT_EQ(Fonts[2]->LineHeight, 19);
     for (char c : Font2Characters) EXPECT_GT(Fonts[2]->Glyphs[static_cast<unsigned char>(c)].W, 0) << c;
     EXPECT_GT(Fonts[2]->TextWidth("PLEIADES    <<<    WARP"), 100);
+    // The strip's "<<<" reads as three arrows: each as tall as most of a
+    // capital, its box with a clear column on either side of the ink.
+    const TGlyphBox& arrow = Fonts[2]->Glyphs['<'];
+    EXPECT_GE(arrow.H * 3, Fonts[2]->Glyphs['A'].H * 2);
+    const TImage& page = *Fonts[2]->Page;
+    const uint32_t clear = 0;  // the font's key colour, black
+    for (int y = arrow.Y; y < arrow.Y + arrow.H; ++y) {
+        EXPECT_EQ(page.GetPixel(arrow.X, y), clear) << y;
+        EXPECT_EQ(page.GetPixel(arrow.X + arrow.W - 1, y), clear) << y;
+    }
     FreeAllFonts();
 }
 

@@ -16,13 +16,25 @@ double Noise(int x, int y, int seed) {
     return (h & 0xFFFF) / 65535.0;
 }
 
+// The bombs' shell: a bright steel blue, so a bomb stands out on the black
+// ground and from the duller, warmer rock.
+const TRGB BombShell{84, 102, 180};
+
 TCanvas Bomb() {
     TCanvas c(32, 32);
-    c.Ball(16, 18.5, 10.5, {70, 76, 104});
-    c.FillRect(13, 6, 6, 3, {128, 132, 148});
-    c.FillRect(13, 8, 6, 1, {84, 88, 104});
-    c.Line(16, 6, 18, 3, {206, 176, 120});
-    c.Line(18, 3, 21, 2, {206, 176, 120});
+    c.Ball(16, 18.5, 10.5, BombShell);
+    // A cool rim light along the lower right keeps the round edge visible.
+    c.FillShape(
+        [](double x, double y) {
+            double r = std::hypot(x - 16, y - 18.5);
+            return r < 10.5 && r > 9.1 && (x - 16) + (y - 18.5) > 7;
+        },
+        [](double, double) { return TRGB{112, 150, 232}; });
+    c.FillRect(13, 6, 6, 3, {214, 176, 92});
+    c.FillRect(13, 8, 6, 1, {150, 112, 52});
+    c.FillRect(14, 6, 1, 2, {250, 226, 150});
+    c.Line(16, 6, 18, 3, {236, 206, 150});
+    c.Line(18, 3, 21, 2, {236, 206, 150});
     c.AddOutline();
     // The spark at the end of the fuse.
     c.Put(22, 1, {255, 250, 200});
@@ -47,9 +59,9 @@ TCanvas BombSupply() {
     for (int y : {13, 27}) c.FillRect(5, y, 23, 1, {200, 150, 90});
     c.FillRect(5, 13, 2, 16, {110, 112, 124});
     c.FillRect(26, 13, 2, 16, {110, 112, 124});
-    c.Ball(10, 9, 4.5, {70, 76, 104});
-    c.Ball(22, 9, 4.5, {70, 76, 104});
-    c.Ball(16, 7, 4.5, {80, 86, 116});
+    c.Ball(10, 9, 4.5, Scale(BombShell, 0.9));
+    c.Ball(22, 9, 4.5, Scale(BombShell, 0.9));
+    c.Ball(16, 7, 4.5, BombShell);
     c.AddOutline();
     c.Put(16, 1, {255, 200, 60});
     c.Put(10, 3, {255, 160, 40});
@@ -214,14 +226,24 @@ TCanvas Astronaut(int facing) {
     return c;
 }
 
+// The trigon faces up: a sharp dart with a notch cut into its back and
+// one eye, so its outline shows where it is heading.
 TCanvas TrigonUp() {
     TCanvas c(32, 32);
-    c.FillShape(
-        [](double x, double y) { return y < 28 && y > 3 && std::fabs(x - 16) < (y - 3) * 0.54; },
-        [](double x, double y) { return Lit({216, 48, 124}, 0.35 - (y - 3) / 30.0 - (x - 16) / 40.0); });
-    c.FillPolygon({{16, 8}, {20, 15}, {12, 15}}, {250, 120, 190});
-    c.Ball(16, 20, 4.2, {244, 244, 250});
-    c.FillCircle(16, 18.6, 1.8, Outline);
+    auto inside = [](double x, double y) {
+        double dx = std::fabs(x - 16);
+        bool wedge = y > 2 && y < 29 && dx < (y - 2) * 0.52;
+        bool notch = y > 23 && dx < (y - 23) * 0.9;  // the V cut into the back
+        return wedge && !notch;
+    };
+    c.FillShape(inside, [](double x, double y) {
+        double side = x < 16 ? 0.12 : -0.2;  // a lit and a shaded flank
+        return Lit({216, 48, 124}, 0.3 - (y - 3) / 34.0 + side);
+    });
+    // A bright ridge down the middle.
+    c.Line(16, 5, 16, 11, {250, 130, 196});
+    c.Ball(16, 17, 3.8, {244, 244, 250});
+    c.FillCircle(16, 15.6, 1.7, Outline);
     c.AddOutline();
     return c;
 }
@@ -251,58 +273,158 @@ TCanvas Circsaw(int facing) {
     return c;
 }
 
+// The conenab is a squat, lumpy growth that spreads over the ground: a
+// round cap on a wide skirt with roots, glowing spores that pulse, and a
+// cap that swells a little with each beat.
 TCanvas Conenab(int frame) {
     TCanvas c(32, 32);
     double pulse = 0.5 + 0.5 * std::sin(2 * Pi * frame / 8);
-    c.FillShape([](double x, double y) { return y > 5 && y < 29 && std::fabs(x - 16) < 2 + (y - 5) * 0.5; },
-                [](double x, double y) {
-                    double ring = std::fmod(y, 6.0) < 1.2 ? -0.25 : 0.0;
-                    return Lit({84, 190, 92}, 0.25 - (x - 12) / 20 + ring);
-                });
-    c.FillRect(6, 27, 20, 2, {54, 120, 60});
-    c.Ball(13, 18, 2.2, {240, 250, 230});
-    c.Ball(19, 18, 2.2, {240, 250, 230});
-    c.Put(13, 18, Outline);
+    double capR = 9.2 + pulse * 0.8;
+    TRGB green{84, 190, 92};
+    auto skirtEdge = [](double x) { return 26.5 + 1.3 * std::sin(x * 1.1); };
+    c.FillShape(
+        [&](double x, double y) {
+            double dx = x - 16;
+            bool cap = std::hypot(dx, (y - 15) * 1.1) < capR + 0.6 * std::sin(std::atan2(y - 15, dx) * 4 + 1);
+            bool skirt = y > 17 && y < skirtEdge(x) && std::fabs(dx) < 8 + (y - 17) * 0.75;
+            return cap || skirt;
+        },
+        [&](double x, double y) {
+            double light = 0.3 - std::hypot(x - 12, y - 10) / 18;
+            if (y > 21) light -= 0.25;  // the skirt in the cap's shade
+            return Lit(green, light + (Noise(static_cast<int>(x), static_cast<int>(y), 61) - 0.5) * 0.12);
+        });
+    // Roots reaching out along the ground.
+    TRGB root{54, 120, 60};
+    c.Line(4, 29, 8, 27, root);
+    c.Line(28, 29, 24, 27, root);
+    c.Line(2, 30, 4, 29, root);
+    c.Line(30, 30, 28, 29, root);
+    c.Ball(12.5, 18, 2.2, {240, 250, 230});
+    c.Ball(19.5, 18, 2.2, {240, 250, 230});
+    c.Put(12, 18, Outline);
     c.Put(19, 18, Outline);
     c.AddOutline();
-    // The glowing tip pulses.
+    // Spores on the cap glow with the beat.
     TRGB glow = Mix({120, 255, 130}, {255, 255, 200}, pulse);
-    c.FillCircle(16, 5, 2.2 + pulse * 1.2, glow);
-    c.Put(16, 1, Mix({40, 120, 50}, glow, pulse));
+    for (auto [x, y, r] : {std::tuple{16.0, 9.0, 1.6}, {11.0, 13.0, 1.1}, {21.0, 12.0, 1.3}})
+        c.FillCircle(x, y, r + pulse * 0.6, Mix(Lit(green, 0.2), glow, 0.4 + pulse * 0.6));
     return c;
 }
 
-TCanvas ExplosionStage(int stage) {
+// The explosion is drawn pixel by pixel at 16 x 16 and shown doubled, so
+// every pixel is a 2 x 2 block on screen: single-pixel shapes in a few fire
+// and smoke colours, no blending between them.
+struct TPaletteEntry {
+    char Key;
+    TRGB Colour;
+};
+const TPaletteEntry FirePalette[] = {
+    {'W', {255, 250, 220}},  // white-hot core
+    {'Y', {255, 220, 80}},   // yellow
+    {'O', {250, 150, 40}},   // orange
+    {'R', {220, 76, 28}},    // red, the cooling edge
+    {'D', {140, 34, 24}},    // dark red embers
+    {'L', {112, 104, 108}},  // smoke, lit
+    {'M', {78, 70, 76}},     // smoke
+    {'K', {48, 42, 48}},     // smoke, shaded edge
+};
+
+// A picture from rows of palette keys; '.' leaves the pixel clear.
+TCanvas FromRows(const char* const (&rows)[16]) {
     TCanvas c(16, 16);
-    if (stage == 0) {
-        c.FillShape([](double x, double y) { return std::hypot(x - 8, y - 8) < 3.5; },
-                    [](double x, double y) { return Mix({255, 255, 230}, {255, 210, 80}, std::hypot(x - 8, y - 8) / 3.5); });
-        for (auto [x, y] : {std::pair{3, 4}, {12, 3}, {13, 12}, {3, 12}, {8, 1}, {14, 8}}) c.Put(x, y, {255, 220, 120});
-    } else if (stage == 1) {
-        c.FillShape([](double x, double y) { return std::hypot(x - 8, y - 8) < 6.8; },
-                    [](double x, double y) {
-                        double t = std::hypot(x - 8, y - 8) / 6.8;
-                        return t < 0.4 ? Mix({255, 255, 210}, {255, 220, 90}, t / 0.4)
-                                       : Mix({255, 220, 90}, {236, 96, 24}, (t - 0.4) / 0.6);
-                    });
-    } else if (stage == 2) {
-        c.FillShape(
-            [](double x, double y) {
-                double a = std::atan2(y - 8, x - 8);
-                return std::hypot(x - 8, y - 8) < 7.2 + 0.8 * std::sin(a * 5);
-            },
-            [](double x, double y) {
-                double t = std::hypot(x - 8, y - 8) / 8;
-                TRGB c2 = Mix({255, 170, 50}, {170, 40, 20}, t);
-                if (Noise(static_cast<int>(x), static_cast<int>(y), 31) > 0.8) c2 = {90, 60, 56};
-                return c2;
-            });
-    } else {
-        for (auto [x, y, r] : {std::tuple{5.0, 6.0, 3.2}, {10.5, 5.0, 2.8}, {9.0, 10.5, 3.4}, {4.5, 11.0, 2.2}})
-            c.FillShape([=](double px, double py) { return std::hypot(px - x, py - y) < r; },
-                        [=](double px, double py) { return Lit({78, 70, 74}, 0.2 - std::hypot(px - x + 1, py - y + 1) / 6); });
-    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && rows[y][x]; ++x)
+            for (const TPaletteEntry& e : FirePalette)
+                if (e.Key == rows[y][x]) c.Put(x, y, e.Colour);
     return c;
+}
+
+// One frame per stage. A bomb's blast shows stage 0 for one tick, every
+// blast stage 1 when it spreads and stage 2 as its last visible stage;
+// stage 3 is set as the explosion is removed.
+TCanvas ExplosionStage(int stage) {
+    static const char* const stages[4][16] = {
+        // 0: the flash, a white-hot core with eight rays and a few sparks.
+        {
+            ".......O........",
+            "...O...Y........",
+            "..O....Y....O...",
+            "...Y...Y...Y....",
+            "....Y.YYY.Y.....",
+            ".....YWWWY...Y..",
+            "....YWWWWWY.....",
+            "OYYYYWWWWWYYYYO.",
+            "....YWWWWWY.....",
+            ".....YWWWY......",
+            ".Y..Y.YYY.Y.....",
+            "...Y...Y...Y....",
+            "..O....Y....O...",
+            ".......Y....O...",
+            ".......O........",
+            "................",
+        },
+        // 1: the fireball filling the cell, hot at its heart, its ragged
+        // edge cooling to red and dark red on the side away from the light.
+        {
+            "....R.....R.....",
+            "...RO..RR.OR..R.",
+            ".R.ROROOORYOROR.",
+            "..ROYOYYYOYYOR..",
+            ".ROYYYYWYYYOYOR.",
+            "RROYYWWWWYYYYOR.",
+            ".ROYWWWWWYYOYORR",
+            ".OYYWWWWYYYYYYO.",
+            "ROYYYWWYYYOYYOR.",
+            ".ROYYYYYYYYYYORD",
+            ".ROOYOYYYYYOOORD",
+            "DROYOOYYYOOYORD.",
+            ".DROOROYOOROORD.",
+            "..DRD.ROORD.RD..",
+            "..D...DRRD...D..",
+            ".......DD.......",
+        },
+        // 2: the fire dying down: low flames over glowing embers under the
+        // smoke rising from them.
+        {
+            "................",
+            "................",
+            "......KKK.......",
+            "....KKMMMK.KK...",
+            "...KMMLLMMKMMK..",
+            "..KMLLLMMMMLMMK.",
+            "..KMLLMMMMMMMMK.",
+            ".KMMMMMMKMMMMK..",
+            "..KMMMKMMMKMMK..",
+            "...KKMMKRKMKK...",
+            "...R.KK.RO.KR...",
+            "...RO..ROO.RO...",
+            "..ROO.ROYO.ROR..",
+            "..OYOROYYORYYOR.",
+            ".ROYYOYYYYOYYOR.",
+            ".DDRRRDDRRRRDDD.",
+        },
+        // 3: a last wisp of smoke from a dying ember.
+        {
+            "................",
+            "................",
+            "................",
+            ".........KK.....",
+            "........KMMK....",
+            ".......KMLK.....",
+            ".......KMK......",
+            "......KMMK......",
+            "......KMLMK.....",
+            ".......KMMK.....",
+            "........KMK.....",
+            ".......KMK......",
+            ".......KK.......",
+            "......DRD.......",
+            "................",
+            "................",
+        },
+    };
+    return FromRows(stages[stage]);
 }
 
 TCanvas Ring(int frame) {

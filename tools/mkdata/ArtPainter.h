@@ -18,7 +18,7 @@ std::vector<TCanvas> PaintTrigon();
 std::vector<TCanvas> PaintCircsaw();
 // The conenab's pulsing animation (8 frames).
 std::vector<TCanvas> PaintConenab();
-// Explosion stages 0-3, 16 x 16 each.
+// Explosion stages 0-3, 16 x 16 each (the image list doubles them).
 std::vector<TCanvas> PaintExplosion();
 // The star map's selection ring, 8 frames of a turning light.
 std::vector<TCanvas> PaintCircle();

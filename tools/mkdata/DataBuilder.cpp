@@ -69,10 +69,11 @@ std::string Logo(const TCanvas& c, const std::string& name) {
     return TGA(p, 2, name);
 }
 
-std::string Font(const std::string& fontFile, const std::string& chars, int height, const std::string& name) {
+std::string Font(const std::string& fontFile, const std::string& chars, int height, const std::string& name,
+                 const std::string& chevrons = "") {
     TTextRaster raster(fontFile);
     TRawPicture p;
-    MakeFontPicture(raster, chars, height, p);
+    MakeFontPicture(raster, chars, height, p, chevrons);
     return TGA(p, 3, name);
 }
 
@@ -156,7 +157,8 @@ std::vector<TDataFile> BuildGameFiles(const TBuildOptions& o) {
     files.push_back({"logosml.tga", Logo(PaintLogoSmall(display), "logosml.tga")});
     files.push_back({"qvlogol.tga", Logo(PaintMakerLogo(text), "qvlogol.tga")});
     files.push_back({"font.tga", Font(o.TextFont, FontCharacters, 20, "font.tga")});
-    files.push_back({"font2.tga", Font(o.DisplayFont, Font2Characters, 19, "font2.tga")});
+    // The star map's strip separates its names with "<<<" in this font.
+    files.push_back({"font2.tga", Font(o.DisplayFont, Font2Characters, 19, "font2.tga", "<>")});
     return files;
 }
 

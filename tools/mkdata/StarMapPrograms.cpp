@@ -110,9 +110,54 @@ std::vector<TPoint> FieldStars(TRandom& rnd, int count, const std::vector<TStarE
     return points;
 }
 
+// The points farther than distance from (x, y).
+std::vector<TPoint> AwayFrom(std::vector<TPoint> points, int x, int y, int distance) {
+    std::erase_if(points, [&](const TPoint& p) { return std::hypot(p.X - x, p.Y - y) < distance; });
+    return points;
+}
+
+// A nebula: centre, radii, hue (0-3) and noise seed.
 struct TNebula {
-    int X, Y, RX, RY, Base, Seed;
+    int X, Y, RX, RY, Hue, Seed;
 };
+
+// The 4 x 4 ordered-dither threshold of a pixel, in 0 .. 1.
+double Bayer(int x, int y) {
+    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (m[y & 3][x & 3] + 0.5) / 16;
+}
+
+// The link entry's warp gate: a vortex of three arms winding into the
+// middle, drawn into the sky under the entry's star so that the link reads
+// as a way out of this map. Written as palette entries 210-241 with alpha
+// (a ramp from clear to the bright middle colour) and sub-image slot 15.
+void WarpGate(TISBWriter& w, int x, int y, TISBColor outer, TISBColor inner) {
+    constexpr int Ramp = 32, First = 210, Size = 43, Slot = 15;
+    std::vector<uint32_t> ramp;
+    for (int i = 0; i < Ramp; ++i) {
+        double v = static_cast<double>(i) / (Ramp - 1);
+        TISBColor c = v < 0.75 ? MixC(outer, inner, v / 0.75) : MixC(inner, Rgb(255, 255, 255), (v - 0.75) / 0.25 * 0.7);
+        ramp.push_back(Rgba(c.R, c.G, c.B, static_cast<int>(std::lround(255 * std::min(1.0, v * 1.6)))));
+    }
+    w.PaletteRaw(First, ramp);
+    std::vector<uint8_t> px;
+    const double c = Size / 2.0;
+    for (int j = 0; j < Size; ++j)
+        for (int i = 0; i < Size; ++i) {
+            double dx = i + 0.5 - c, dy = (j + 0.5 - c) * 1.25, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            // Three arms, wound tighter towards the middle.
+            double arm = 0.5 + 0.5 * std::cos(3 * a + 9 * std::log(std::max(r, 1.0) / 20));
+            double envelope = r < 7 ? r / 7 : r < 12 ? 1 : std::max(0.0, 1 - (r - 12) / 9);
+            double rim = std::exp(-(r - 9.5) * (r - 9.5) / 2.5) * 0.55;  // the gate's mouth
+            double v = std::min(1.0, envelope * (std::pow(arm, 3) * 0.95 + 0.12) + rim);
+            int level = static_cast<int>(std::floor(v * (Ramp - 1) + Bayer(i, j) - 0.5));
+            px.push_back(static_cast<uint8_t>(First + std::clamp(level, 0, Ramp - 1)));
+        }
+    w.SubImage(Slot, Size, Size, px);
+    w.SetPoints({{x, y}});
+    w.DrawCentred(Slot);
+    w.ClearPoints();
+}
 
 }  // namespace
 
@@ -132,22 +177,59 @@ std::string MakeGalaxyProgram(const std::vector<TStarEntry>& stars) {
     w.Fill(0);
     Grid(w);
 
-    const TNebula nebulae[] = {{1080, 210, 200, 110, 9, 101}, {760, 80, 230, 90, 49, 202}, {430, 220, 240, 100, 89, 303},
-                               {150, 90, 150, 90, 129, 404}, {960, 60, 120, 60, 89, 505}};
+    // The clouds are summed into one field first, so that where two of them
+    // overlap the light adds up instead of the later block cutting a dark
+    // edge into the earlier one. Each pixel then takes its brightness from
+    // the whole field and its hue from the clouds that light it, both with
+    // an ordered dither so neither the steps nor the hue borders show.
+    const TNebula nebulae[] = {{1080, 210, 200, 110, 0, 101}, {760, 80, 230, 90, 1, 202}, {430, 220, 240, 100, 2, 303},
+                               {150, 90, 150, 90, 3, 404},    {960, 60, 120, 60, 2, 505}};
+    constexpr int Hues = 4, Steps = 40, FirstNebulaEntry = 9;
+    std::vector<float> light(static_cast<size_t>(W) * H * Hues, 0.0f);
     for (const TNebula& n : nebulae) {
         int x0 = std::max(0, n.X - n.RX), y0 = std::max(0, n.Y - n.RY);
         int x1 = std::min(W, n.X + n.RX), y1 = std::min(H, n.Y + n.RY);
-        std::vector<uint8_t> block;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 double dx = static_cast<double>(x - n.X) / n.RX, dy = static_cast<double>(y - n.Y) / n.RY;
                 double falloff = 1 - (dx * dx + dy * dy);
                 double v = Fractal(x, y, n.Seed) * 1.3 * falloff - 0.25;
-                int level = static_cast<int>(v * 48);
-                block.push_back(level <= 0 ? 0 : static_cast<uint8_t>(n.Base + std::min(39, level)));
+                if (v > 0) light[(static_cast<size_t>(y) * W + x) * Hues + n.Hue] += static_cast<float>(v);
             }
-        w.KeyedPixelBlock(static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), static_cast<uint16_t>(x1 - x0),
-                          static_cast<uint16_t>(y1 - y0), 0, block);
+    }
+    int bx0 = W, by0 = H, bx1 = 0, by1 = 0;
+    std::vector<uint8_t> field(static_cast<size_t>(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float* l = &light[(static_cast<size_t>(y) * W + x) * Hues];
+            double sum = 0, clear = 1;
+            for (int h = 0; h < Hues; ++h) {
+                sum += l[h];
+                clear *= 1 - std::min(1.0, static_cast<double>(l[h]));
+            }
+            if (sum <= 0) continue;
+            double total = 1 - clear;  // overlapping clouds brighten like light, never past full
+            int level = static_cast<int>(std::floor(total * 48 + Bayer(x, y) - 0.5));
+            if (level <= 0) continue;
+            // The hue: the clouds' shares laid out along the dither threshold.
+            double pick = Bayer(x + 1, y + 2) * sum, acc = 0;
+            int hue = 0;
+            for (int h = 0; h < Hues; ++h) {
+                acc += l[h];
+                if (l[h] > 0) hue = h;
+                if (l[h] > 0 && pick < acc) break;
+            }
+            field[static_cast<size_t>(y) * W + x] =
+                static_cast<uint8_t>(FirstNebulaEntry + hue * Steps + std::min(Steps - 1, level - 1));
+            bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x + 1), by1 = std::max(by1, y + 1);
+        }
+    if (bx1 > bx0) {
+        std::vector<uint8_t> block;
+        for (int y = by0; y < by1; ++y)
+            block.insert(block.end(), field.begin() + static_cast<ptrdiff_t>(y) * W + bx0,
+                         field.begin() + static_cast<ptrdiff_t>(y) * W + bx1);
+        w.KeyedPixelBlock(static_cast<uint16_t>(bx0), static_cast<uint16_t>(by0), static_cast<uint16_t>(bx1 - bx0),
+                          static_cast<uint16_t>(by1 - by0), 0, block);
     }
 
     Brushes(w, 120, 150, 230);
@@ -176,9 +258,11 @@ std::string MakeGalaxyProgram(const std::vector<TStarEntry>& stars) {
     w.DrawCentred(1);
     w.ClearPoints();
 
-    w.SetPoints(FieldStars(rnd, 420, stars, 0, GalaxyLevels, 0));
+    w.SetPoints(AwayFrom(FieldStars(rnd, 420, stars, 0, GalaxyLevels, 0), GalaxyLinkX, GalaxyLinkY, 22));
     w.DrawCentred(2);
     w.ClearPoints();
+    // The way to the solar system glows warm like its sun.
+    WarpGate(w, GalaxyLinkX, GalaxyLinkY, Rgb(150, 50, 30), Rgb(255, 190, 70));
     w.End();
     return out.AsString();
 }
@@ -188,32 +272,54 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
     TISBWriter w(out);
     w.Header(W, H);
 
-    // Background, grid, then 40 sun colours from the glow's edge to the core.
+    // Background, grid, then 160 sun colours from the glow's edge to the
+    // core: fine steps, dithered, so the sun shows no bands.
+    constexpr int SunShades = 160, FirstSunEntry = 2;
+    auto sunColour = [](double t) {
+        return t < 0.35 ? MixC(Background, Rgb(150, 50, 20), t / 0.35)
+             : t < 0.7  ? MixC(Rgb(150, 50, 20), Rgb(250, 160, 40), (t - 0.35) / 0.35)
+                        : MixC(Rgb(250, 160, 40), Rgb(255, 246, 200), (t - 0.7) / 0.3);
+    };
     std::vector<TISBColor> pal{Background, GridColour};
-    for (int i = 0; i < 40; ++i) {
-        double t = i / 39.0;
-        TISBColor c = t < 0.35 ? MixC(Background, Rgb(150, 50, 20), t / 0.35)
-                    : t < 0.7  ? MixC(Rgb(150, 50, 20), Rgb(250, 160, 40), (t - 0.35) / 0.35)
-                               : MixC(Rgb(250, 160, 40), Rgb(255, 246, 200), (t - 0.7) / 0.3);
-        pal.push_back(c);
-    }
+    for (int i = 0; i < SunShades; ++i) pal.push_back(sunColour((i + 1.0) / SunShades));
     w.PaletteRGB(0, pal);
     w.Fill(0);
     Grid(w);
 
+    // The sun's disc and its glow as one block. The glow fades to nothing at
+    // its edge, and where it is fainter than a grid line the block leaves the
+    // pixel alone, so the grid runs on into the glow instead of stopping at
+    // a ring.
     const int sunX = -120, sunY = 160, sunR = 170, glowR = 240;
     {
+        auto brightness = [](TISBColor c) { return 299 * c.R + 587 * c.G + 114 * c.B; };
+        const int gridBrightness = brightness(GridColour);
         int bw = sunX + glowR + 1;
         std::vector<uint8_t> block;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < bw; ++x) {
                 double d = std::hypot(x - sunX, y - sunY);
                 double n = Fractal(x, y, 77) - 0.5;
-                int level;
-                if (d < sunR) level = 28 + static_cast<int>((1 - d / sunR) * 14 + n * 6);
-                else if (d < glowR) level = static_cast<int>((1 - (d - sunR) / (glowR - sunR)) * 26 + n * 8);
-                else level = -1;
-                block.push_back(level < 0 ? 0 : static_cast<uint8_t>(2 + std::clamp(level, 0, 39)));
+                double t = 0;
+                if (d < sunR) {
+                    // Only the outer part of the disc is on the map: it
+                    // brightens from the limb to the left edge.
+                    double in = std::min(1.0, (sunR - d) / (sunR + sunX));
+                    t = 0.72 + 0.26 * std::pow(in, 0.7) + n * 0.12;
+                }
+                else if (d < glowR) {
+                    double fade = 1 - (d - sunR) / (glowR - sunR);
+                    t = fade * (0.62 + n * 0.4);
+                }
+                int shade = static_cast<int>(std::floor(t * SunShades + Bayer(x, y) - 0.5));
+                uint8_t entry = 0;
+                if (shade >= 1) {
+                    shade = std::min(SunShades, shade);
+                    bool gridLine = x % 32 == 16 || y % 32 == 16;
+                    if (!gridLine || brightness(pal[FirstSunEntry + shade - 1]) > gridBrightness)
+                        entry = static_cast<uint8_t>(FirstSunEntry + shade - 1);
+                }
+                block.push_back(entry);
             }
         w.KeyedPixelBlock(0, 0, static_cast<uint16_t>(bw), H, 0, block);
     }
@@ -264,7 +370,7 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
     w.ClearPoints();
 
     TRandom rnd{19700101u};
-    w.SetPoints(FieldStars(rnd, 260, stars, GalaxyLevels, LevelCount, glowR + sunX));
+    w.SetPoints(AwayFrom(FieldStars(rnd, 260, stars, GalaxyLevels, LevelCount, glowR + sunX), SolarLinkX, SolarLinkY, 22));
     w.DrawCentred(2);
     w.ClearPoints();
 
@@ -312,6 +418,8 @@ std::string MakeSolarProgram(const std::vector<TStarEntry>& stars) {
     w.SetPoints(moons);
     w.DrawCentred(slot);
     w.ClearPoints();
+    // The way back to the galaxy swirls in the nebulae's violet and blue.
+    WarpGate(w, SolarLinkX, SolarLinkY, Rgb(90, 50, 170), Rgb(120, 200, 255));
     w.End();
     return out.AsString();
 }

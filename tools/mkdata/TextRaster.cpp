@@ -76,13 +76,33 @@ TGreyMask TTextRaster::Text(const std::string& text, int letterSpacing) const {
     return m;
 }
 
-void MakeFontPicture(const TTextRaster& raster, const std::string& characters, int lineHeight, TRawPicture& picture) {
+TGlyphBitmap ChevronGlyph(int capHeight, bool pointsLeft) {
+    constexpr int Thick = 4;
+    int half = std::max(2, (capHeight * 3 / 4) / 2);  // rows from the tip to either end
+    TGlyphBitmap g;
+    g.Rows = 2 * half + 1;
+    g.Width = half + Thick;
+    g.Left = 1;
+    g.Advance = g.Width + 3;
+    g.Top = (capHeight + g.Rows + 1) / 2;
+    g.Grey.assign(static_cast<size_t>(g.Width) * g.Rows, 0);
+    for (int y = 0; y < g.Rows; ++y) {
+        int from = std::abs(y - half);
+        for (int x = from; x < from + Thick; ++x) g.Grey[y * g.Width + (pointsLeft ? x : g.Width - 1 - x)] = 255;
+    }
+    return g;
+}
+
+void MakeFontPicture(const TTextRaster& raster, const std::string& characters, int lineHeight, TRawPicture& picture,
+                     const std::string& chevrons) {
+    auto drawn = [&](unsigned char c) { return (c == '<' || c == '>') && chevrons.find(static_cast<char>(c)) != std::string::npos; };
     // The largest size whose ink, over all characters, fits the line box.
     int size = lineHeight * 2, above = 0, below = 0;
     for (; size > 4; --size) {
         const_cast<TTextRaster&>(raster).SetPixelSize(size);
         above = 0, below = 0;
         for (unsigned char c : characters) {
+            if (drawn(c)) continue;
             TGlyphBitmap g = raster.Glyph(c);
             if (g.Rows == 0) continue;
             above = std::max(above, g.Top);
@@ -91,6 +111,7 @@ void MakeFontPicture(const TTextRaster& raster, const std::string& characters, i
         if (above + below <= lineHeight) break;
     }
     int baseline = above + (lineHeight - above - below) / 2;
+    int capHeight = raster.Glyph('H').Top;
 
     struct TPlaced {
         unsigned char Code;
@@ -100,7 +121,7 @@ void MakeFontPicture(const TTextRaster& raster, const std::string& characters, i
     std::vector<TPlaced> placed;
     int pen = 0;
     for (unsigned char c : characters) {
-        TGlyphBitmap g = raster.Glyph(c);
+        TGlyphBitmap g = drawn(c) ? ChevronGlyph(capHeight, c == '<') : raster.Glyph(c);
         int shift = std::max(0, -g.Left);  // ink left of the pen stays inside the box
         int width = std::max({g.Advance - 1 + shift, g.Left + shift + g.Width, 1});
         placed.push_back({c, g, pen + shift, width});

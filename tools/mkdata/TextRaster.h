@@ -47,5 +47,14 @@ private:
 // A bitmap font page for the game: a type 3 picture lineHeight pixels high
 // holding the given characters side by side, with the glyph table (InfoKind
 // 3). The largest pixel size whose ink fits the line box is chosen; every
-// glyph keeps its vertical place in the line box.
-void MakeFontPicture(const TTextRaster& raster, const std::string& characters, int lineHeight, TRawPicture& picture);
+// glyph keeps its vertical place in the line box. The characters among
+// "<" and ">" listed in chevrons are drawn as bold chevrons sized to the
+// capitals instead of taken from the outline font, whose small, thin arrows
+// run together when repeated ("<<<").
+void MakeFontPicture(const TTextRaster& raster, const std::string& characters, int lineHeight, TRawPicture& picture,
+                     const std::string& chevrons = "");
+
+// A chevron glyph pointing left ("<") or right: a 45-degree stroke four
+// pixels thick, crisp, centred on capitals capHeight pixels high, with a
+// clear column on each side.
+TGlyphBitmap ChevronGlyph(int capHeight, bool pointsLeft);
