@@ -6,7 +6,6 @@
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
 #include "graphics/RawPictureUnit.h"
-#include "platform/QV_SDL.h"
 #include "storage/QVStream.h"
 
 std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;

@@ -373,10 +373,6 @@ void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b) {
     FillRect(x, y1, 1, y2 - y1 + 1, r, g, b);
 }
 
-bool MustLock(SDL_Surface* surface) {
-    return surface && (surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) != 0);
-}
-
 void DoubleBlit(SDL_Surface* source, SDL_Surface* destination) {
     if (!source || !destination) return;
     if (destination->w < 2 * source->w || destination->h < 2 * source->h) return;
@@ -408,27 +404,6 @@ void DoubleBlit(SDL_Surface* source, SDL_Surface* destination) {
     }
     if (lockD) SDL_UnlockSurface(destination);
     if (lockS) SDL_UnlockSurface(source);
-}
-
-std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
-    auto out = std::make_unique<TMemoryStream>();
-    if (!image || !image->Surface) return out;
-    SDL_Surface* s = image->Surface;
-    out->WriteU16(static_cast<uint16_t>(s->w));
-    out->WriteU16(static_cast<uint16_t>(s->h));
-    bool lock = MustLock(s);
-    if (lock && SDL_LockSurface(s) != 0) return out;
-    std::vector<uint8_t> row(static_cast<size_t>(s->w));
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
-            uint8_t r, g, b;
-            SDL_GetRGB(image->GetPixel(x, y), s->format, &r, &g, &b);
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
-        }
-        out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
-    }
-    if (lock) SDL_UnlockSurface(s);
-    return out;
 }
 
 bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {

@@ -116,10 +116,6 @@ void HLine(int16_t x, int16_t y, int16_t length, uint8_t r, uint8_t g, uint8_t b
 void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b);
 
 void DoubleBlit(SDL_Surface* source, SDL_Surface* destination);
-bool MustLock(SDL_Surface* surface);
-// Width and height (16-bit each), then one grey byte per pixel, rows from
-// the top: (red*30 + green*59 + blue*11) div 100. Left at its end.
-std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image);
 // false when SDL could not write the file.
 bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName);
 
