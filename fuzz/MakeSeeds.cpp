@@ -236,9 +236,9 @@ int main(int argc, char** argv) {
     }
     Root = argv[1];
     mkdir(Root.c_str(), 0755);
-    StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-                    &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &RawPictureUnitInfo,
-                    &TileMapUnitInfo, &XMapUnitInfo});
+    StartFuzzUnits({"MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+                    "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "RawPictureUnit",
+                    "TileMapUnit", "XMapUnit"});
     CompressorSeeds();
     Mad4Seeds();
     RiffSeeds();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/KVLMainUnit.h"
-#include "app/UnitTable.h"
+#include "units/UnitTable.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/Random.h"

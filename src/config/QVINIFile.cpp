@@ -22,9 +22,7 @@ TIniFile::TIniFile(const std::string& name, bool readOnly) : Sections(std::make_
     // Only the read-only form exists: the name is not kept, so nothing can
     // ever be written back.
     if (!readOnly) FileName = name;
-    // Tools may read INI text before (or without) the stream opener's unit.
-    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + name);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(name);
+    std::unique_ptr<TStream> stream = OpenResource(name);
     LoadFromStream(*stream);
 }
 

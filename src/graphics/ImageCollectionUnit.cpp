@@ -150,7 +150,7 @@ void TImageCollection::LoadFromStream(TStream& Stream) {
 
 void TImageCollection::LoadFromFile(const std::string& FileName) {
     if (Logger) Logger->Debug("Filename=" + FileName, LoadTag);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    std::unique_ptr<TStream> stream = OpenResource(FileName);
     LoadFromStream(*stream);
 }
 

@@ -70,7 +70,7 @@ void TFont::MakeGreyPage() {
 }
 
 void TFont::ReadGlyphFile(const std::string& Name) {
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(Name);
+    std::unique_ptr<TStream> stream = OpenResource(Name);
     while (stream->Remaining() >= 9) {
         uint8_t code = 0;
         uint16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -179,7 +179,7 @@ void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32
 TTGAFont::TTGAFont(const std::string& FileName) {
     const std::string name = AddDefaultExtension(FileName, ".tga");
     this->FileName = name;
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(name);
+    std::unique_ptr<TStream> stream = OpenResource(name);
     Read(*stream);
 }
 
@@ -226,7 +226,7 @@ TBMPFont::TBMPFont(const std::string& FileName) {
 
 TGSDFont::TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B) {
     {
-        std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName + ".gsd");
+        std::unique_ptr<TStream> stream = OpenResource(FileName + ".gsd");
         GreyPage = std::make_unique<TMemoryStream>();
         stream->SetPosition(0);
         GreyPage->CopyFrom(*stream, stream->Size());
@@ -244,7 +244,7 @@ TGSDFont::TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B)
 
 TQVRFont::TQVRFont(const std::string& FileName) {
     this->FileName = FileName;
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    std::unique_ptr<TStream> stream = OpenResource(FileName);
     Read(*stream);
 }
 

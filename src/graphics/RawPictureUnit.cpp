@@ -187,10 +187,7 @@ void TRawPicture::ReadFile(const std::string& fileName) {
 namespace {
 std::unique_ptr<TStream> OpenPictureStream(const std::string& fileName, const char* extension) {
     const std::string name = AddDefaultExtension(fileName, extension);
-    if (StreamOpener) return StreamOpener->OpenStream(name);
-    // Without the stream opener (a tool that did not start it) the name is a
-    // file on disk.
-    return std::make_unique<TFileStream>(name, TFileMode::OpenRead);
+    return OpenResource(name);
 }
 }  // namespace
 

@@ -51,8 +51,7 @@ void TXMapPack::Load(TStream& stream) {
 }
 
 void TXMapPack::Load(const std::string& fileName) {
-    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + fileName);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(fileName);
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     Load(*stream);
 }
 

@@ -51,8 +51,7 @@ void TXMap::Load(TStream& stream) {
 
 void TXMap::Load(const std::string& fileName) {
     if (Logger) Logger->Debug("FileName=" + fileName, LoadTag);
-    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + fileName);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(fileName);
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     Load(*stream);
 }
 

@@ -90,7 +90,7 @@ void TISBInterpreter::Load(TStream& Stream) {
 }
 
 void TISBInterpreter::Load(const std::string& FileName) {
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    std::unique_ptr<TStream> stream = OpenResource(FileName);
     Load(*stream);
 }
 

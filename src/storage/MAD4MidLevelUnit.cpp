@@ -145,7 +145,7 @@ std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) {
     data->SetPosition(0);
     if (chunk->FourCC == FourCC_RAWD) return data;
     if (!Compressor) return nullptr;
-    std::unique_ptr<TMemoryStream> unpacked = Compressor->Decompress(*data);
+    std::unique_ptr<TMemoryStream> unpacked = StartedService(Compressor, "CompressorUnit").Decompress(*data);
     unpacked->SetPosition(0);
     return unpacked;
 }
@@ -179,9 +179,10 @@ int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t met
     Delete(name, true);
 
     int64_t position = source.Position();
-    std::unique_ptr<TMemoryStream> packed = Compressor->Compress(source, CompressionLevel, method);
-    LastMethod = Compressor->LastMethod;
-    LastMethodName = Compressor->MethodName;
+    TCompressor& compressor = StartedService(Compressor, "CompressorUnit");
+    std::unique_ptr<TMemoryStream> packed = compressor.Compress(source, CompressionLevel, method);
+    LastMethod = compressor.LastMethod;
+    LastMethodName = compressor.MethodName;
 
     TMemoryStream body;
     body.WriteU8(static_cast<uint8_t>(name.size()));

@@ -41,6 +41,11 @@ bool IsZLName(const std::string& name) {
 
 }  // namespace
 
+std::unique_ptr<TStream> OpenResource(const std::string& name) {
+    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + name);
+    return StreamOpener->OpenStream(name);
+}
+
 const TUnitInfo QVStreamInfo = {"QVStream", "2.03", InitUnit, DoneUnit};
 
 TQVStreamOpener::TQVStreamOpener() : Cache(std::make_unique<TNamedList<TQVCacheItem>>()) {

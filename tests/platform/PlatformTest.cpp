@@ -7,7 +7,7 @@
 #include "common/TestSupport.h"
 #include "platform/QV_SDL.h"
 
-QM_TEST_UNITS(&ImageUnitInfo, &QV_SDLInfo);
+QM_TEST_UNITS("ImageUnit", "QV_SDL");
 
 namespace {
 

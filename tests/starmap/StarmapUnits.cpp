@@ -6,5 +6,5 @@
 #include "storage/QVStream.h"
 
 // The units the star-map tests need, in start-up order.
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-              &ISBInterpreterUnitInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream",
+              "ISBInterpreterUnit");

@@ -6,5 +6,5 @@
 #include "ui/VisualComponentUnit.h"
 
 // The units test_ui starts after the core units, in program order.
-QM_TEST_UNITS(&MAD4HighLevelUnitInfo, &QVStreamInfo, &QVINIFileInfo, &SetupCommandUnitInfo,
-              &VisualComponentUnitInfo);
+QM_TEST_UNITS("MAD4HighLevelUnit", "QVStream", "QVINIFile", "SetupCommandUnit",
+              "VisualComponentUnit");

@@ -21,13 +21,13 @@
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#include "maps/TileMapUnit.h"
 #include "maps/XMapChainUnit.h"
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "storage/RiffReaderUnit.h"
 #include "storage/RiffWriterUnit.h"
 #include "storage/SPackUnit.h"
+#include "units/UnitTable.h"
 
 namespace {
 
@@ -375,8 +375,7 @@ int main(int argc, char** argv) {
     }
     SetCommandLine(argv[0], logFile.empty() ? std::vector<std::string>{"-nolog"}
                                             : std::vector<std::string>{"-mainlog", logFile});
-    StartUnits({&ParametersUnitInfo, &LoggerInfo, &QVToolboxInfo, &RiffReaderUnitInfo, &SPackUnitInfo,
-                &TileMapUnitInfo, &XMapUnitInfo, &XMapChainUnitInfo, &XMapPackUnitInfo});
+    StartUnits(SelectUnits({"core", "compression", "storage", "maps"}));
     int result = 1;
     try {
         const std::string command = args[0];
