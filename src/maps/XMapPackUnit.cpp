@@ -71,26 +71,27 @@ void TXMapPack::LoadRiff(TStream& stream, int64_t start) {
     TRiffReader reader(source);
     reader.List();
 
-    std::unique_ptr<TMemoryStream> vers = reader.FindChunk("MPCK/VERS", 1);
+    std::unique_ptr<TMemoryStream> vers = reader.FindChunk(std::string(XMapPackFormat::Form) + "/" + XMapPackFormat::VersionChunk, 1);
     if (!vers) {
         if (Logger) Logger->Error("RIFF MapPack without VERS chunk!", tag);
         return;
     }
     int32_t version = 0;
     vers->ReadI32(version);
-    if (version != 1) {
+    if (version != XMapPackFormat::Version) {
         if (Logger) Logger->Error("Unknown RIFF MapPack version! (" + IntToStr(version) + ")", tag);
         return;
     }
-    std::unique_ptr<TMemoryStream> chain = reader.FindChunk("MPCK/CHND", 1);
+    std::unique_ptr<TMemoryStream> chain = reader.FindChunk(std::string(XMapPackFormat::Form) + "/" + XMapPackFormat::ChainChunk, 1);
     if (!chain) {
         if (Logger) Logger->Error("RIFF MapPack without CHND chunk!", tag);
         return;
     }
     // The map chunks in file order, taken in one walk over the chunk table
     // (a search per occurrence would take entries x chunks steps).
+    const std::string mapPath = std::string("/") + XMapPackFormat::Form + "/" + XMapPackFormat::MapChunk;
     for (const TRiffElement& element : reader.Elements) {
-        if (element.Path != "/MPCK/MAPD") continue;
+        if (element.Path != mapPath) continue;
         // The payload as far as the stream holds it.
         auto chunk = std::make_unique<TMemoryStream>();
         const int64_t available = std::min(element.Size, std::max<int64_t>(source->Size() - element.Start, 0));

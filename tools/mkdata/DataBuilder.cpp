@@ -14,7 +14,7 @@
 #include "graphics/RawPictureUnit.h"
 #include "graphics/TGAWriterUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
-#include "storage/RiffWriterUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 
 // The minus sign is there for the panel, which shows the energy as a
 // negative number once the player has spent more than he collected.
@@ -101,29 +101,14 @@ void LimitColours(TRawPicture& picture) {
 
 std::string MakeMapPack(const TLevelSources& sources) {
     TMemoryStream out;
-    TRiffWriter w(out);
-    w.BeginForm("MPCK");
-    uint8_t version[4] = {1, 0, 0, 0};
-    w.WriteChunk("VERS", version, 4);
+    TXMapPackWriter pack(out);
     for (size_t i = 0; i < sources.Maps.size(); ++i) {
         auto map = GameMap(*sources.Maps[i], sources.Stars.at(i));
         TMemoryStream mapb;
         if (!map->Save(mapb, 'B')) throw std::runtime_error("level " + std::to_string(i) + " cannot be saved as MAPB");
-        std::string name = LevelFileName(static_cast<int>(i)).substr(7, 2);
-        std::string payload;
-        payload += static_cast<char>(name.size());
-        payload += name;
-        payload += static_cast<char>(0);  // empty note
-        payload += mapb.AsString();
-        w.WriteChunk("MAPD", payload);
+        pack.AddMap(LevelFileName(static_cast<int>(i)).substr(7, 2), mapb.AsString());
     }
-    std::string chain;
-    for (size_t i = 0; i < sources.Maps.size(); ++i) {
-        chain += 'M';
-        for (int b = 0; b < 4; ++b) chain += static_cast<char>((i >> (8 * b)) & 0xFF);
-    }
-    w.WriteChunk("CHND", chain);
-    w.EndChunk();
+    pack.Finish();
     return out.AsString();
 }
 

@@ -25,7 +25,7 @@
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "storage/RiffReaderUnit.h"
-#include "storage/RiffWriterUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 #include "storage/SPackUnit.h"
 #include "units/UnitTable.h"
 
@@ -280,29 +280,14 @@ int Pack(const TArgs& a) {
         if (n.size() > 255) throw TUsageError{"the map name \"" + n.substr(0, 20) + "...\" is longer than 255 bytes"};
 
     TMemoryStream out;
-    TRiffWriter riff(out);
-    riff.BeginForm("MPCK");
-    std::string version(4, '\0');
-    version[0] = 1;
-    riff.WriteChunk("VERS", version);
+    TXMapPackWriter pack(out);
     for (size_t i = 0; i < files.size(); ++i) {
         std::unique_ptr<TMemoryStream> bytes = ReadFile(files[i]);
         std::unique_ptr<TXMap> map = LoadMap(*bytes, files[i]);  // every map must be readable
         std::unique_ptr<TMemoryStream> stored = mode ? SaveMap(*map, mode, files[i]) : std::move(bytes);
-        std::string payload;
-        payload += static_cast<char>(names[i].size());
-        payload += names[i];
-        payload += '\0';  // empty note
-        payload += stored->AsString();
-        riff.WriteChunk("MAPD", payload);
+        pack.AddMap(names[i], stored->AsString());
     }
-    TMemoryStream chain;
-    for (size_t i = 0; i < files.size(); ++i) {
-        chain.WriteU8('M');
-        chain.WriteI32(static_cast<int32_t>(i));
-    }
-    riff.WriteChunk("CHND", chain);
-    riff.EndChunk();
+    pack.Finish();
     WriteFile(outName, out);
     std::cout << "Wrote " << outName << " with " << files.size() << " maps\n";
     return 0;
