@@ -8,13 +8,17 @@
 #include "platform/QV_SDL.h"
 #include "storage/MAD4HighLevelUnit.h"
 
+namespace {
+
 // The game data: "Quillmoor.data" beside the executable when it exists,
 // else the executable itself, whose appended archive carries the same data.
-static std::string GameDataVolume() {
+std::string GameDataVolume() {
     std::string self = Parameters ? Parameters->Get(0) : std::string();
     std::string data = ExtractFilePath(self) + "Quillmoor.data";
     return FileExists(data) ? data : self;
 }
+
+}  // namespace
 
 TMain::TMain(const std::string& version, const std::string& date, const std::string& build) {
     // "yyyy.mm.dd" is shown as "dd.mm.yyyy".

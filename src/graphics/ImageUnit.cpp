@@ -26,7 +26,7 @@ SDL_Surface* NewSurface(int32_t Width, int32_t Height) {
         surface = SDL_CreateRGBSurface(0, Width, Height, ImageDepth, 0, 0, 0, 0);
     if (!surface) {
         std::string text = "Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")";
-        if (Logger) Logger->Error(text, CreateTag);
+        LogError(text, CreateTag);
         throw ESurfaceError(text);
     }
     return surface;
@@ -60,7 +60,7 @@ void BlitPixels(const uint8_t* Pixels, int32_t Width, int32_t Height, SDL_Surfac
     if (Width <= 0 || Height <= 0 || !Pixels) return;
     SDL_Surface* temp = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(Pixels), Width, Height, 24, Width * 3, 0, 0, 0, 0);
     if (!temp) {
-        if (Logger) Logger->Error("Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")", CreateTag);
+        LogError("Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")", CreateTag);
         return;
     }
     SDL_UpperBlit(temp, nullptr, Target, nullptr);
@@ -235,9 +235,8 @@ void TImage::ReadAnimationData(const TRawPicture& Picture) {
 
 std::unique_ptr<TImage> TImage::CreateFromRawPicture(const TRawPicture& Picture) {
     auto image = std::make_unique<TImage>(Picture.Width, Picture.Height);
-    if (Logger)
-        Logger->Debug(IntToStr(Picture.Width) + ", " + IntToStr(Picture.Height) + ", " + IntToStr(Picture.InfoKind),
-                      "ImageUnit, TImage.CreateFromRawPicture");
+    LogDebug(IntToStr(Picture.Width) + ", " + IntToStr(Picture.Height) + ", " + IntToStr(Picture.InfoKind),
+             "ImageUnit, TImage.CreateFromRawPicture");
     BlitPixels(Picture.Pixels.get(), Picture.Width, Picture.Height, image->Surface);
     image->ReadAnimationData(Picture);
     return image;
@@ -311,9 +310,7 @@ void TImage::CutFrames(const TFrameList& List) {
 }
 
 std::unique_ptr<TImage> TImage::LoadImage(const std::string& FileName) {
-    auto log = [](const std::string& text) {
-        if (Logger) Logger->Debug(text, CreateTag);
-    };
+    auto log = [](const std::string& text) { LogDebug(text, CreateTag); };
     log("LoadImage(" + FileName + ")");
     auto image = std::make_unique<TImage>();
     std::string name = FileName;
@@ -360,9 +357,8 @@ std::unique_ptr<TImage> TImage::CreateTinted(TStream& Stream, int32_t R, int32_t
     Stream.ReadU16(height);
     const int64_t count = int64_t(width) * height;
     if (Stream.Remaining() < count) {
-        if (Logger)
-            Logger->Warning("Grey picture is truncated! (" + IntToStr(width) + "x" + IntToStr(height) + ")",
-                            "ImageUnit, TImage.CreateTinted");
+        LogWarning("Grey picture is truncated! (" + IntToStr(width) + "x" + IntToStr(height) + ")",
+                   "ImageUnit, TImage.CreateTinted");
         Stream.SetPosition(saved);
         return image;
     }

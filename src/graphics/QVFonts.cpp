@@ -96,9 +96,8 @@ void TFont::FinishPageFont() {
 void TFont::SetColor(int32_t R, int32_t G, int32_t B) {
     if (R == ColorR && G == ColorG && B == ColorB) return;
     if (R < 0 || R > 255 || G < 0 || G > 255 || B < 0 || B > 255) {
-        if (Logger)
-            Logger->Warning("Color is out of range! (" + IntToStr(R) + ", " + IntToStr(G) + ", " + IntToStr(B) + ")",
-                            "QVFonts, TFont.SetColor");
+        LogWarning("Color is out of range! (" + IntToStr(R) + ", " + IntToStr(G) + ", " + IntToStr(B) + ")",
+                   "QVFonts, TFont.SetColor");
         return;
     }
     ColorR = R;
@@ -121,7 +120,7 @@ void TFont::SetColorKey(int32_t R, int32_t G, int32_t B) {
 void TFont::SetSize(int32_t NewSize) {
     if (NewSize == Size) return;
     if (NewSize < 1 || NewSize > 16) {
-        if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        LogWarning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
     const int32_t oldSize = Size;
@@ -132,7 +131,7 @@ void TFont::SetSize(int32_t NewSize) {
         // The scaled page is larger than a surface can be: keep the old size.
         Size = oldSize;
         RebuildPage();
-        if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        LogWarning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
     LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
@@ -255,7 +254,7 @@ void TQVRFont::Read(TStream& Stream) {
     uint8_t flags = 0, cellWidth = 0, glyphHeight = 0;
     if (Stream.Read(magic, 4) != 4 || std::string(magic, 4) != "QVAR" || !Stream.ReadU8(flags) ||
         !Stream.ReadU8(cellWidth) || !Stream.ReadU8(glyphHeight)) {
-        if (Logger) Logger->Warning("Not a QVR font file!", "QVFonts, TQVRFont.Create");
+        LogWarning("Not a QVR font file!", "QVFonts, TQVRFont.Create");
         return;
     }
     uint8_t mask[32];
@@ -309,10 +308,10 @@ void TQVRFont::Read(TStream& Stream) {
 
 TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t DefaultSlot) {
     const char* const tag = "QVFonts, LoadFont";
-    if (Logger) Logger->Status(Section, tag);
+    LogStatus(Section, tag);
     const std::string file = Ini.ReadString(Section, "File", "*");
     if (file == "*") {
-        if (Logger) Logger->Warning("File name not specified!", tag);
+        LogWarning("File name not specified!", tag);
         return nullptr;
     }
     const std::string type = Ini.ReadString(Section, "Type", "*");
@@ -335,10 +334,8 @@ TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t Default
         Ini.ReadRGB(Section, "Color", 0, 0, 0, r, g, b);
         if (r || g || b) font->SetColor(r, g, b);
     } else {
-        if (Logger) {
-            Logger->Warning("Unknown font type! (" + type + ")", tag);
-            Logger->Warning("Valid types: BMP, GSD, QVR, TGA", tag);
-        }
+        LogWarning("Unknown font type! (" + type + ")", tag);
+        LogWarning("Valid types: BMP, GSD, QVR, TGA", tag);
         return nullptr;
     }
     Ini.ReadRGB(Section, "ColorKey", 1, 1, 1, r, g, b);
@@ -355,7 +352,7 @@ TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t Default
     } else {
         RetainedFonts.push_back(std::move(font));
     }
-    if (Logger) Logger->Status("Font successfully loaded.", tag);
+    LogStatus("Font successfully loaded.", tag);
     return result;
 }
 

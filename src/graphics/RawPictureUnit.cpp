@@ -62,10 +62,6 @@ const char* const TagReadK16 = "RawPictureUnit, TRawPicture.ReadK16";
 const char* const TagReadGSD = "RawPictureUnit, TRawPicture.ReadGSD";
 const char* const TooLarge = "Picture too large for its file!";
 
-void Warn(const std::string& text, const char* tag) {
-    if (Logger) Logger->Warning(text, tag);
-}
-
 uint16_t U16(TStream& s) {
     uint16_t v = 0;
     s.ReadU16(v);
@@ -179,7 +175,7 @@ void TRawPicture::ReadFile(const std::string& fileName) {
     case '8': ReadBMF(fileName); break;
     case '9': ReadTXF(fileName); break;
     default:
-        if (Logger) Logger->Error("Unknown file extension! (" + ext + ")", TagReadFile);
+        LogError("Unknown file extension! (" + ext + ")", TagReadFile);
         break;
     }
 }
@@ -406,14 +402,14 @@ void TRawPicture::RebuildVerticalStrip() {
 void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
     const int64_t start = stream.Position();
     if (U16(stream) != 0x4D42) {
-        Warn("Not a .BMP file!", TagReadBMP);
+        LogWarning("Not a .BMP file!", TagReadBMP);
         return;
     }
     U32(stream);  // file size
     U32(stream);  // reserved
     const uint32_t pixelOffset = U32(stream);
     if (U32(stream) != 40) {
-        Warn("Only Windows V3 BMP header supported!", TagReadBMP);
+        LogWarning("Only Windows V3 BMP header supported!", TagReadBMP);
         return;
     }
     const int32_t width = static_cast<int32_t>(U32(stream));
@@ -434,7 +430,7 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
     else if (bits == 4) paletteSize = 16;
     else if (bits == 8) paletteSize = coloursUsed == 0 ? 256 : coloursUsed;
     if (rowBytes > 16384 || paletteSize > 256 || !SizeFits(width, height, stream.Size() - start - 54, true)) {
-        Warn(TooLarge, TagReadBMP);
+        LogWarning(TooLarge, TagReadBMP);
         return;
     }
     Allocate(width, static_cast<int32_t>(height));
@@ -522,14 +518,14 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
 void TRawPicture::ReadCEL(TStream& stream, bool setPalette) {
     const int64_t start = stream.Position();
     if (U16(stream) != 0x9119) {
-        Warn("Not a .CEL file!", TagReadCEL);
+        LogWarning("Not a .CEL file!", TagReadCEL);
         return;
     }
     const uint16_t width = U16(stream);
     const uint16_t height = U16(stream);
     Clear();
     if (!SizeFits(width, height, stream.Size() - start - 800, true)) {
-        Warn(TooLarge, TagReadCEL);
+        LogWarning(TooLarge, TagReadCEL);
         return;
     }
     Allocate(width, height);
@@ -549,11 +545,11 @@ void TRawPicture::ReadCEL(TStream& stream, bool setPalette) {
 
 void TRawPicture::ReadMI(TStream& stream) {
     if (U16(stream) != 0x494D) {
-        Warn("Not an .MI file!", TagReadMI);
+        LogWarning("Not an .MI file!", TagReadMI);
         return;
     }
     if (U16(stream) != 0x0100) {
-        Warn("Unknown .MI file version!", TagReadMI);
+        LogWarning("Unknown .MI file version!", TagReadMI);
         return;
     }
     ReadMI100(stream);
@@ -569,12 +565,12 @@ void TRawPicture::ReadMI100(TStream& stream) {
     else if (code == ('2' | ('4' << 8))) bytesPerPixel = 3;
     else if (code == ('1' | ('6' << 8))) bytesPerPixel = 2;
     else {
-        Warn("Invalid color depth! (" + IntToHex(code, 4) + ")", TagReadMI100);
+        LogWarning("Invalid color depth! (" + IntToHex(code, 4) + ")", TagReadMI100);
         return;
     }
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadMI);
+        LogWarning(TooLarge, TagReadMI);
         return;
     }
     Allocate(width, height);
@@ -610,7 +606,7 @@ void TRawPicture::ReadKEP(TStream& stream) {
     }
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadKEP);
+        LogWarning(TooLarge, TagReadKEP);
         return;
     }
     Allocate(width, height);
@@ -624,7 +620,7 @@ void TRawPicture::ReadK16(TStream& stream) {
     const int32_t height = U16(stream) + 1;
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadK16);
+        LogWarning(TooLarge, TagReadK16);
         return;
     }
     Allocate(width, height);
@@ -643,7 +639,7 @@ void TRawPicture::ReadGSD(TStream& stream) {
     const uint16_t height = U16(stream);
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadGSD);
+        LogWarning(TooLarge, TagReadGSD);
         return;
     }
     Allocate(width, height);

@@ -73,12 +73,12 @@ void TISBInterpreter::Load(TStream& Stream) {
     char signature[4] = {0, 0, 0, 0};
     const int64_t got = Stream.Read(signature, 4);
     if (got != 4 || std::memcmp(signature, "ISB0", 4) != 0) {
-        if (Logger) Logger->Warning("Not an ISB file!", LoadTag);
+        LogWarning("Not an ISB file!", LoadTag);
         return;
     }
     uint16_t w = 0, h = 0;
     if (!Stream.ReadU16(w) || !Stream.ReadU16(h)) {
-        if (Logger) Logger->Warning("Truncated ISB header!", LoadTag);
+        LogWarning("Truncated ISB header!", LoadTag);
         return;
     }
     Width = w;
@@ -115,9 +115,7 @@ std::unique_ptr<TImage> TISBInterpreter::Run() {
     return picture;
 }
 
-void TISBInterpreter::Warn(const std::string& Text) {
-    if (Logger) Logger->Warning(Text, RunTag);
-}
+void TISBInterpreter::Warn(const std::string& Text) { LogWarning(Text, RunTag); }
 
 bool TISBInterpreter::ValidSlot(uint32_t Slot) {
     if (Slot < SlotCount) return true;
@@ -151,7 +149,7 @@ TImage* TISBInterpreter::NewSubImage(uint32_t Slot, int32_t W, int32_t H) {
     image->Surface = SDL_CreateRGBSurface(SDL_SRCALPHA, W, H, 32, SubRMask, SubGMask, SubBMask, SubAMask);
     if (!image->Surface) {
         const std::string text = "Cannot create surface (" + IntToStr(W) + "x" + IntToStr(H) + ")";
-        if (Logger) Logger->Error(text, RunTag);
+        LogError(text, RunTag);
         throw ESurfaceError(text);
     }
     Images[Slot] = std::move(image);
