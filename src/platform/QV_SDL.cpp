@@ -221,6 +221,8 @@ void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
 
 }  // namespace
 
+namespace QV_SDL {
+
 void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     UseSecondary = (flags & QV_SECONDARY) != 0;
     OpenMode(width, height, depth, flags & ~QV_FULLSCREEN);
@@ -419,6 +421,8 @@ bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
     if (!rw) return false;
     return SDL_SaveBMP_RW(surface, rw, 1) == 0;
 }
+
+}  // namespace QV_SDL
 
 namespace {
 
