@@ -218,17 +218,17 @@ void TImage::ReadAnimationData(const TRawPicture& Picture) {
         LoopPause = 0;
     } else if (Picture.InfoKind == InfoLongAnimation) {
         Animated = true;
-        FrameDelay = Picture.GetInfoByte(2);
-        LoopPause = Picture.GetInfoByte(3);
+        FrameDelay = Picture.GetInfoByte(AnimationInfo::DelayByte);
+        LoopPause = Picture.GetInfoByte(AnimationInfo::PauseByte);
     } else {
         return;
     }
-    const uint8_t flags = Picture.GetInfoByte(1);
-    FrameCount = Picture.GetInfoByte(0) + (flags & 0x0F) * 256;
-    Manual = (flags & 0x80) != 0;
-    ColorKeyed = (flags & 0x40) != 0;
-    RandomStartFrame = (flags & 0x20) != 0;
-    Looped = (flags & 0x10) != 0;
+    const uint8_t flags = Picture.GetInfoByte(AnimationInfo::FlagsByte);
+    FrameCount = AnimationInfo::FrameCount(Picture.GetInfoByte(AnimationInfo::FrameCountByte), flags);
+    Manual = (flags & AnimationInfo::Manual) != 0;
+    ColorKeyed = (flags & AnimationInfo::ColorKeyed) != 0;
+    RandomStartFrame = (flags & AnimationInfo::RandomStart) != 0;
+    Looped = (flags & AnimationInfo::Looped) != 0;
     if (ColorKeyed) SetBlackKey(Surface);
     if (FrameCount == 0) Animated = false;
 }

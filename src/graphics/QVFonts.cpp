@@ -188,12 +188,12 @@ void TTGAFont::Read(TStream& Stream) {
     TRawPicture picture;
     picture.ReadTGA(Stream, false);
     if (picture.InfoKind == InfoGlyphTable) {
-        int32_t p = 32;
+        int32_t p = static_cast<int32_t>(GlyphTable::MaskSize);
         auto word = [&picture](int32_t at) {
             return static_cast<int32_t>(picture.GetInfoByte(at) | (picture.GetInfoByte(at + 1) << 8));
         };
         for (int32_t c = 0; c < 256; ++c) {
-            if (!(picture.GetInfoByte(c / 8) & (0x80 >> (c % 8)))) continue;
+            if (!(picture.GetInfoByte(c / 8) & GlyphTable::MaskBit(c))) continue;
             const int32_t x1 = word(p), y1 = word(p + 2), x2 = word(p + 4), y2 = word(p + 6);
             BaseGlyphs[c] = {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
             Glyphs[c] = BaseGlyphs[c];

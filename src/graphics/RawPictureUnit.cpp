@@ -367,17 +367,19 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
     }
 
     // Glyph table: 8 bytes per character of the mask follow the pixels.
-    if (Info.size() == 32) {
+    if (Info.size() == GlyphTable::MaskSize) {
         int32_t n = 0;
-        for (int i = 0; i < 32; ++i) n += CountBits(Info[i]);
-        Info.resize(32 + 8 * static_cast<size_t>(n));
-        if (n > 0) stream.Read(Info.data() + 32, 8 * static_cast<int64_t>(n));
+        for (size_t i = 0; i < GlyphTable::MaskSize; ++i) n += CountBits(Info[i]);
+        Info.resize(GlyphTable::MaskSize + GlyphTable::RecordSize * static_cast<size_t>(n));
+        if (n > 0) stream.Read(Info.data() + GlyphTable::MaskSize, GlyphTable::RecordSize * static_cast<int64_t>(n));
     }
-    if (Info.size() == 16 && (Info[6] & 0x80) != 0) RebuildVerticalStrip();
+    if (Info.size() == AnimationInfo::LongSize && (Info[AnimationInfo::LayoutByte] & AnimationInfo::VerticalStrip) != 0)
+        RebuildVerticalStrip();
 }
 
 void TRawPicture::RebuildVerticalStrip() {
-    const int32_t frames = Info[0] + (Info[1] & 0x0F) * 256;
+    const int32_t frames =
+        AnimationInfo::FrameCount(Info[AnimationInfo::FrameCountByte], Info[AnimationInfo::FlagsByte]);
     if (frames == 0 || Height / frames == 0) {
         TGAMessage("RTGA: Invalid frame count!");
         return;
@@ -655,11 +657,11 @@ namespace {
 void PackGlyphTable(std::vector<uint8_t>& info, const bool* present, const uint16_t (*boxes)[4], size_t minSize) {
     size_t count = 0;
     for (int c = 0; c < 256; ++c) count += present[c] ? 1 : 0;
-    info.assign(std::max(minSize, 32 + 8 * count), 0);
-    size_t p = 32;
+    info.assign(std::max(minSize, GlyphTable::MaskSize + GlyphTable::RecordSize * count), 0);
+    size_t p = GlyphTable::MaskSize;
     for (int c = 0; c < 256; ++c) {
         if (!present[c]) continue;
-        info[c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
+        info[c / 8] |= GlyphTable::MaskBit(c);
         for (int k = 0; k < 4; ++k) {
             info[p++] = static_cast<uint8_t>(boxes[c][k] & 0xFF);
             info[p++] = static_cast<uint8_t>(boxes[c][k] >> 8);
@@ -679,7 +681,8 @@ void TRawPicture::ReadBMF(TStream& stream) {
         for (int k = 0; k < 4; ++k) boxes[code][k] = U16(stream);
         present[code] = true;
     }
-    PackGlyphTable(Info, present, boxes, 32 + 8 * static_cast<size_t>(stream.Size() / 9));
+    PackGlyphTable(Info, present, boxes,
+                   GlyphTable::MaskSize + GlyphTable::RecordSize * static_cast<size_t>(stream.Size() / 9));
 }
 
 void TRawPicture::ReadTXF(TStream& stream) {
