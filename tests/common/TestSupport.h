@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,21 @@ const std::vector<std::string>& RegisteredTestUnits();
 #define QM_TEST_UNITS_CAT2(a, b) a##b
 #define QM_TEST_UNITS_CAT(a, b) QM_TEST_UNITS_CAT2(a, b)
 #define QM_TEST_UNITS(...) static TTestUnits QM_TEST_UNITS_CAT(testUnits_, __LINE__)({__VA_ARGS__})
+
+// The message of the exception of type E that call raises: "no exception"
+// when it returns, "other exception: <message>" for any other type. Tables
+// of bad input compare it, so that each row shows which check fired.
+template <class E, class F>
+std::string ErrorMessage(F&& call) {
+    try {
+        call();
+    } catch (const E& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("other exception: ") + e.what();
+    }
+    return "no exception";
+}
 
 std::string ReadFileBytes(const std::string& fileName);
 void WriteFileBytes(const std::string& fileName, const std::string& bytes);
