@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/UnitTable.h"
+#include "units/UnitTable.h"
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
 #include "game/KVLMapUnit.h"
@@ -78,7 +78,7 @@ BENCHMARK(BM_LevelTick)->Unit(benchmark::kMicrosecond);
 void BM_LevelBackground(benchmark::State& state) {
     std::string label;
     TPlay1Map& play = Busiest(label);
-    for (auto _ : state) DrawImageRect(0, 0, 0, 0, 479, 479, play.Background.get());
+    for (auto _ : state) QV_SDL::DrawImageRect(0, 0, 0, 0, 479, 479, play.Background.get());
 }
 BENCHMARK(BM_LevelBackground)->Unit(benchmark::kMicrosecond);
 
@@ -115,13 +115,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     NoFrameWait = true;
-    Initialize(640, 480, 32, 0);
-    SetFrameRate(60);
+    QV_SDL::Initialize(640, 480, 32, 0);
+    QV_SDL::SetFrameRate(60);
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
     benchmark::RunSpecifiedBenchmarks();
     BusiestPlay.reset();
     FreeAllFonts();
-    Finalize();
+    QV_SDL::Finalize();
     VolumeManager->Unmount(data);
     StopUnits();
     return 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared start-up of the fuzz harnesses: the core units with logging off,
-// then the units a harness needs, in the program's start-up order. Each
-// harness calls StartFuzzUnits once from LLVMFuzzerInitialize.
+// Shared start-up of the fuzz harnesses: the core units with logging off
+// and the units a harness names, in the order of the program's unit table.
+// Each harness calls StartFuzzUnits once from LLVMFuzzerInitialize.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,23 +13,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/Lists.h"
-#include "core/Logger.h"
 #include "core/ParametersUnit.h"
-#include "core/QVToolbox.h"
 #include "core/Random.h"
-#include "core/StackUnit.h"
 #include "core/Streams.h"
 #include "core/Units.h"
 #include "storage/QVStream.h"
+#include "units/UnitTable.h"
 
-inline void StartFuzzUnits(const TUnitTable& units) {
+inline void StartFuzzUnits(const std::vector<std::string>& names) {
     // Pictures become SDL surfaces; no window is ever opened.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SetCommandLine("fuzz", {"-nolog"});
-    StartUnits({&ParametersUnitInfo, &LoggerInfo, &QVToolboxInfo, &StackUnitInfo, &ListsInfo});
-    StartUnits(units);
+    StartUnits(SelectUnits({"core"}, names));
     RandSeed(1);
 }
 

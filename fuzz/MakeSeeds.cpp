@@ -16,7 +16,7 @@
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
-#include "storage/RiffWriterUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 
 namespace {
 std::string Root;
@@ -74,29 +74,25 @@ void Mad4Seeds() {
 
 Bytes RiffPack(bool withMaps) {
     TMemoryStream out;
-    TRiffWriter riff(out);
-    riff.BeginForm("MPCK");
-    const int32_t one = 1;
-    riff.WriteChunk("VERS", &one, 4);
-    const uint8_t chain[] = {'M', 0, 0, 0, 0, 'M', 1, 0, 0, 0, 'G', 0, 0, 0, 0};
-    riff.WriteChunk("CHND", chain, sizeof chain);
+    TXMapPackWriter pack(out);
     if (withMaps) {
         for (int i = 0; i < 2; ++i) {
             TXMap map;
             map.SetSize(4, 3);
             for (int32_t c = 0; c < 12; ++c) map.LogicalTiles[c] = map.PhysicalTiles[c] = "S.#@12"[(c + i) % 6];
             TMemoryStream body;
-            body.WriteU8(4);
-            body.WriteString("map" + std::to_string(i));
-            body.WriteU8(0);
             map.Save(body, i == 0 ? 'B' : 'T');
-            riff.WriteChunk("MAPD", body);
+            pack.AddMap("map" + std::to_string(i), body.AsString());
         }
     }
-    riff.BeginList("INFO");
-    riff.WriteChunk("NOTE", "odd");
-    riff.EndChunk();
-    riff.EndChunk();
+    pack.AddStep('M', 0);
+    pack.AddStep('M', 1);
+    pack.AddStep('G', 0);
+    // A list the reader does not know, to be skipped.
+    pack.Riff().BeginList("INFO");
+    pack.Riff().WriteChunk("NOTE", "odd");
+    pack.Riff().EndChunk();
+    pack.Finish();
     return out.Bytes();
 }
 
@@ -264,9 +260,9 @@ int main(int argc, char** argv) {
     }
     Root = argv[1];
     mkdir(Root.c_str(), 0755);
-    StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-                    &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &RawPictureUnitInfo,
-                    &TileMapUnitInfo, &XMapUnitInfo});
+    StartFuzzUnits({"MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+                    "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "RawPictureUnit",
+                    "TileMapUnit", "XMapUnit"});
     CompressorSeeds();
     Mad4Seeds();
     RiffSeeds();

@@ -11,7 +11,7 @@
 #include "core/Exceptions.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo, &CompressorUnitInfo});
+    StartFuzzUnits({"MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit", "CompressorUnit"});
     return 0;
 }
 

@@ -12,7 +12,7 @@
 #include "storage/QVStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&MAD4HighLevelUnitInfo, &QVStreamInfo, &QVINIFileInfo, &SetupCommandUnitInfo});
+    StartFuzzUnits({"MAD4HighLevelUnit", "QVStream", "QVINIFile", "SetupCommandUnit"});
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "starmap/ISBInterpreterUnit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&ImageUnitInfo, &ISBInterpreterUnitInfo});
+    StartFuzzUnits({"ImageUnit", "ISBInterpreterUnit"});
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "storage/RiffReaderUnit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&TileMapUnitInfo, &XMapUnitInfo, &RiffReaderUnitInfo, &XMapChainUnitInfo, &XMapPackUnitInfo});
+    StartFuzzUnits({"TileMapUnit", "XMapUnit", "RiffReaderUnit", "XMapChainUnit", "XMapPackUnit"});
     return 0;
 }
 

@@ -19,9 +19,9 @@
 #include "storage/MAD4MidLevelUnit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-                    &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-                    &FastPaletteUnitInfo, &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo});
+    StartFuzzUnits({"MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+                    "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream",
+                    "FastPaletteUnit", "RawPictureReaderFASTUnit", "RawPictureUnit", "ImageUnit"});
     return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "storage/RiffReaderUnit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&RiffReaderUnitInfo});
+    StartFuzzUnits({"RiffReaderUnit"});
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "maps/XMapUnit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({&TileMapUnitInfo, &XMapUnitInfo});
+    StartFuzzUnits({"TileMapUnit", "XMapUnit"});
     return 0;
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/KVLMainUnit.h"
-#include "app/UnitTable.h"
+#include "units/UnitTable.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
@@ -22,11 +22,11 @@ int RunProgram(int argc, char** argv) {
     } catch (const TProgramStop& stop) {
         exitCode = stop.ExitCode;
     } catch (const std::exception& e) {
-        if (Logger) Logger->Error(std::string("Unhandled exception: ") + e.what(), "KVLMainUnit, main");
+        LogError(std::string("Unhandled exception: ") + e.what(), "KVLMainUnit, main");
         std::fprintf(stderr, "quillmoor: %s\n", e.what());
         exitCode = 1;
     } catch (...) {
-        if (Logger) Logger->Error("Unhandled exception of unknown type", "KVLMainUnit, main");
+        LogError("Unhandled exception of unknown type", "KVLMainUnit, main");
         std::fprintf(stderr, "quillmoor: unhandled exception of unknown type\n");
         exitCode = 1;
     }

@@ -22,12 +22,7 @@ const std::array<const char*, 2> ZLibNames = {"", "ZLib"};
 
 enum : int { CoderNone = 0, CoderRLE = 1, CoderRLEHuff = 2, CoderHuff = 4 };
 
-// The shared Huffman coder, or a private one where the units were not
-// started (tools and tests that use the pipeline directly).
-THuffman& HuffmanCoder() {
-    static THuffman fallback;
-    return Huffman ? *Huffman : fallback;
-}
+THuffman& HuffmanCoder() { return StartedService(Huffman, "HuffmanUnit"); }
 
 std::unique_ptr<TMemoryStream> CopyOf(TStream& source) {
     auto copy = std::make_unique<TMemoryStream>();

@@ -14,14 +14,10 @@ namespace {
 
 constexpr int64_t BufferSize = 32768;
 
-// The unit-wide transfer buffer of inflate, made when the unit starts (or on
-// first use by code that runs without the units, such as tools).
+// The unit-wide transfer buffer of inflate, made when the unit starts.
 std::unique_ptr<std::vector<uint8_t>> ZBuffer;
 
-std::vector<uint8_t>& Buffer() {
-    if (!ZBuffer) ZBuffer = std::make_unique<std::vector<uint8_t>>(BufferSize);
-    return *ZBuffer;
-}
+std::vector<uint8_t>& Buffer() { return StartedService(ZBuffer, "MyZStreamUnit"); }
 
 std::string ZMessage(const char* what, int code, const z_stream& z) {
     std::string text = std::string(what) + " error " + std::to_string(code);
@@ -29,7 +25,7 @@ std::string ZMessage(const char* what, int code, const z_stream& z) {
     return text;
 }
 
-void ZInit() { Buffer(); }
+void ZInit() { ZBuffer = std::make_unique<std::vector<uint8_t>>(BufferSize); }
 void ZDone() { ZBuffer.reset(); }
 
 }  // namespace

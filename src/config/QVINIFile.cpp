@@ -12,19 +12,13 @@ const char* const SrcReadRGB = "QVINIFile, TIniFile.ReadRGB";
 const char* const SrcReadListItem = "QVINIFile, TIniFile.ReadListItem";
 const char* const SrcListItemCount = "QVINIFile, TIniFile.ListItemCount";
 
-void Warn(const std::string& text, const char* source) {
-    if (Logger) Logger->Warning(text, source);
-}
-
 }  // namespace
 
 TIniFile::TIniFile(const std::string& name, bool readOnly) : Sections(std::make_unique<TStringList>(true)) {
     // Only the read-only form exists: the name is not kept, so nothing can
     // ever be written back.
     if (!readOnly) FileName = name;
-    // Tools may read INI text before (or without) the stream opener's unit.
-    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + name);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(name);
+    std::unique_ptr<TStream> stream = OpenResource(name);
     LoadFromStream(*stream);
 }
 
@@ -119,7 +113,7 @@ void TIniFile::ReadRGB(const std::string& section, const std::string& key, int32
                               IntToHex(static_cast<uint32_t>(defaultB), 2);
     std::string s = ReadString(section, key, defaultText, fallback);
     if (s.size() != 6) {
-        Warn("Invalid RGB value! (Section: " + section + ", Key: " + key + ", Value: " + s + ")", SrcReadRGB);
+        LogWarning("Invalid RGB value! (Section: " + section + ", Key: " + key + ", Value: " + s + ")", SrcReadRGB);
         r = defaultR;
         g = defaultG;
         b = defaultB;
@@ -142,11 +136,11 @@ int32_t TIniFile::SectionType(const std::string& section) const {
 int32_t TIniFile::ListItemCount(const std::string& section) const {
     int32_t s = FindSection(section);
     if (s < 0) {
-        Warn("Section not found! (" + section + ")", SrcListItemCount);
+        LogWarning("Section not found! (" + section + ")", SrcListItemCount);
         return 0;
     }
     if (TypeAt(s) == stNormal) {
-        Warn("ListItemCount is only allowed on List type Sections! (" + section + ")", SrcListItemCount);
+        LogWarning("ListItemCount is only allowed on List type Sections! (" + section + ")", SrcListItemCount);
         return 0;
     }
     return LinesAt(s)->Count();
@@ -155,17 +149,17 @@ int32_t TIniFile::ListItemCount(const std::string& section) const {
 std::string TIniFile::ReadListItem(const std::string& section, int32_t index) const {
     int32_t s = FindSection(section);
     if (s < 0) {
-        Warn("Section not found! (" + section + ")", SrcReadListItem);
+        LogWarning("Section not found! (" + section + ")", SrcReadListItem);
         return std::string();
     }
     if (TypeAt(s) == stNormal) {
-        Warn("ReadListItem is not allowed on stNormal type Sections!", SrcReadListItem);
-        Warn("Section: " + section + " Index: " + IntToStr(index), SrcReadListItem);
+        LogWarning("ReadListItem is not allowed on stNormal type Sections!", SrcReadListItem);
+        LogWarning("Section: " + section + " Index: " + IntToStr(index), SrcReadListItem);
         return std::string();
     }
     TStringList* lines = LinesAt(s);
     if (index >= 0 && index < lines->Count()) return lines->Strings(index);
-    Warn("Index is out of range! (" + IntToStr(index) + ")", SrcReadListItem);
+    LogWarning("Index is out of range! (" + IntToStr(index) + ")", SrcReadListItem);
     return std::string();
 }
 

@@ -200,7 +200,7 @@ void TSetupCommandHandler::AddCommands(const std::string& componentType, const s
 }
 
 void TSetupCommandHandler::Fail(const std::string& message, const std::string& key, const std::string& value) const {
-    if (Logger) Logger->Error(message + key + "=" + value + ")", SrcAddOneCommand);
+    LogError(message + key + "=" + value + ")", SrcAddOneCommand);
     Halt(1);
 }
 
@@ -275,7 +275,11 @@ std::unique_ptr<TStringList> TSetupCommandHandler::GetValues(const std::string& 
     return list;
 }
 
-static void InitSetupCommandUnit() { SetupCommandHandler = std::make_unique<TSetupCommandHandler>(); }
-static void DoneSetupCommandUnit() { SetupCommandHandler.reset(); }
+namespace {
+
+void InitSetupCommandUnit() { SetupCommandHandler = std::make_unique<TSetupCommandHandler>(); }
+void DoneSetupCommandUnit() { SetupCommandHandler.reset(); }
+
+}  // namespace
 
 const TUnitInfo SetupCommandUnitInfo = {"SetupCommandUnit", "1.06", InitSetupCommandUnit, DoneSetupCommandUnit};

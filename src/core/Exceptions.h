@@ -5,8 +5,9 @@
 
 // The engine's exceptions. They are raised only by the stream, file,
 // conversion and zlib layers, by the stream opener for a resource found
-// nowhere, and by surface creation; everything else logs and returns a
-// neutral result.
+// nowhere, by surface creation, and for a program that uses a unit it did
+// not start (see core/Units.h); everything else logs and returns a neutral
+// result.
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
@@ -50,5 +51,16 @@ class EOpenStreamError : public Exception {
 
 // SDL could not create a surface.
 class ESurfaceError : public Exception {
+    using Exception::Exception;
+};
+
+// A unit's service was used before the unit started or after it stopped:
+// the program's unit list lacks the unit (see StartedService in core/Units.h).
+class EUnitNotStarted : public Exception {
+    using Exception::Exception;
+};
+
+// A unit or subsystem name that the unit table does not have.
+class EUnknownUnit : public Exception {
     using Exception::Exception;
 };

@@ -59,11 +59,15 @@ void TLogger::Put(const std::string& line) {
     File->Write(out.data(), static_cast<int64_t>(out.size()));
 }
 
-static void Echo(const std::string& text) {
+namespace {
+
+void Echo(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+}  // namespace
 
 void TLogger::Status(const std::string& text, const std::string& source) {
     if (!Active || !StatusOn || !IsSourceEnabled(source)) return;
@@ -139,16 +143,20 @@ bool TLogger::MatchPattern(const std::string& pattern, const std::string& text) 
     return p == t;
 }
 
-static void InitLogger() {
+namespace {
+
+void InitLogger() {
     Logger = std::make_unique<TLogger>("", false);
     Logger->Status("Starting Application. " + DateString() + " " + TimeString(), "..system..");
     Logger->Status("(Status) [Warning] {Error} <Debug>", "..system..");
 }
 
-static void DoneLogger() {
+void DoneLogger() {
     if (Logger) Logger->Status("Terminating Application. " + DateString() + " " + TimeString(), "..system..");
     Logger.reset();
 }
+
+}  // namespace
 
 const TUnitInfo LoggerInfo = {"Logger", "1.13a", InitLogger, DoneLogger};
 

@@ -4,8 +4,12 @@
 
 std::unique_ptr<TParameters> Parameters;
 
-static std::string CommandProgram;
-static std::vector<std::string> CommandArguments;
+namespace {
+
+std::string CommandProgram;
+std::vector<std::string> CommandArguments;
+
+}  // namespace
 
 TParameters::TParameters(const std::string& programPath, const std::vector<std::string>& arguments) {
     Params.push_back(programPath);
@@ -61,10 +65,12 @@ void SetCommandLine(const std::string& programPath, const std::vector<std::strin
     CommandArguments = arguments;
 }
 
-static void InitParameters() { Parameters = std::make_unique<TParameters>(CommandProgram, CommandArguments); }
+namespace {
 
-static void DoneParameters() {
-    Parameters.reset();
-}
+void InitParameters() { Parameters = std::make_unique<TParameters>(CommandProgram, CommandArguments); }
+
+void DoneParameters() { Parameters.reset(); }
+
+}  // namespace
 
 const TUnitInfo ParametersUnitInfo = {"ParametersUnit", nullptr, InitParameters, DoneParameters};

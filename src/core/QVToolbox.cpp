@@ -6,8 +6,12 @@
 #include "core/Exceptions.h"
 #include "core/SysUtils.h"
 
+namespace {
+
 // The line reader's shared buffer (the program is single-threaded).
-static uint8_t LineBuffer[512];
+uint8_t LineBuffer[512];
+
+}  // namespace
 
 std::string IntToStrPadded(int32_t value, uint8_t width, char pad) {
     std::string s = std::to_string(value);

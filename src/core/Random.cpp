@@ -1,6 +1,10 @@
 #include "core/Random.h"
 
-static uint32_t Seed = 0;
+namespace {
+
+uint32_t Seed = 0;
+
+}  // namespace
 
 void RandSeed(uint32_t seed) { Seed = seed; }
 

@@ -9,7 +9,7 @@ void TStack::Push4(int32_t value) {
 
 int32_t TStack::Pop4() {
     if (Data.size() < 4) {
-        if (Logger) Logger->Warning("Stack underflow!", "StackUnit, TStack.Pop4");
+        LogWarning("Stack underflow!", "StackUnit, TStack.Pop4");
         return 0;
     }
     size_t n = Data.size();

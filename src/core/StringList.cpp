@@ -4,7 +4,11 @@
 
 #include "core/SysUtils.h"
 
-static const std::string EmptyText;
+namespace {
+
+const std::string EmptyText;
+
+}  // namespace
 
 TStringList::~TStringList() {
     if (OwnsObjects)

@@ -25,10 +25,14 @@ std::string LowerCase(const std::string& s) {
     return r;
 }
 
-static inline unsigned char UpChar(char c) {
+namespace {
+
+unsigned char UpChar(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 32) : u;
 }
+
+}  // namespace
 
 int CompareText(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -112,10 +116,14 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-static size_t LastSeparator(const std::string& f) {
+namespace {
+
+size_t LastSeparator(const std::string& f) {
     size_t p = f.find_last_of("/\\");
     return p;
 }
+
+}  // namespace
 
 std::string ExtractFilePath(const std::string& fileName) {
     size_t p = LastSeparator(fileName);
@@ -171,7 +179,9 @@ std::string ExecutablePath(const char* argv0) {
     return std::string();
 }
 
-static std::string FormatNow(const char* format) {
+namespace {
+
+std::string FormatNow(const char* format) {
     time_t t = time(nullptr);
     struct tm tmv;
     localtime_r(&t, &tmv);
@@ -179,6 +189,8 @@ static std::string FormatNow(const char* format) {
     strftime(buf, sizeof buf, format, &tmv);
     return buf;
 }
+
+}  // namespace
 
 std::string DateString() { return FormatNow("%d.%m.%Y"); }
 std::string TimeString() { return FormatNow("%H:%M:%S"); }

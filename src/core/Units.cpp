@@ -4,14 +4,17 @@
 
 #include "core/Logger.h"
 
-static std::vector<const TUnitInfo*> Started;
+namespace {
+
+std::vector<const TUnitInfo*> Started;
+
+}  // namespace
 
 void StartUnits(const TUnitTable& units) {
     for (const TUnitInfo* unit : units) {
         if (unit->Initialize) unit->Initialize();
         Started.push_back(unit);
-        if (unit->Version && Logger)
-            Logger->Status(std::string(unit->Name) + ", version " + unit->Version, "uses");
+        if (unit->Version) LogStatus(std::string(unit->Name) + ", version " + unit->Version, "uses");
     }
 }
 

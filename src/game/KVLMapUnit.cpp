@@ -103,7 +103,7 @@ void TMap::Draw(int32_t VX, int32_t VY) {
             TImage* image = tile >= 0 && tile < 256 ? TileImages[tile] : nullptr;
             TViewClip clip;
             if (image && ClipCellToView(c * CellSize, r * CellSize, VX, VY, clip))
-                DrawImagePart(static_cast<int16_t>(clip.DestX), static_cast<int16_t>(clip.DestY), clip.SrcX, clip.SrcY,
+                QV_SDL::DrawImagePart(static_cast<int16_t>(clip.DestX), static_cast<int16_t>(clip.DestY), clip.SrcX, clip.SrcY,
                               clip.Width, clip.Height, image);
         }
 }

@@ -116,15 +116,15 @@ TPlay1Map::~TPlay1Map() {
         Background.reset();
         Map.reset();  // frees the player too, which clears Player
     }
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
 }
 
 void TPlay1Map::DrawPanel() {
-    DrawImageFile(ViewSize, 0, "logosml.tga");
+    QV_SDL::DrawImageFile(ViewSize, 0, "logosml.tga");
     for (int16_t i = 0; i < 4; ++i) {
         const uint8_t grey = static_cast<uint8_t>(255 - 64 * i);
-        VLine(static_cast<int16_t>(480 + i), 0, 479, grey, grey, grey);
-        VLine(static_cast<int16_t>(639 - i), 0, 479, grey, grey, grey);
+        QV_SDL::VLine(static_cast<int16_t>(480 + i), 0, 479, grey, grey, grey);
+        QV_SDL::VLine(static_cast<int16_t>(639 - i), 0, 479, grey, grey, grey);
     }
 }
 
@@ -146,7 +146,7 @@ void TPlay1Map::Frame() {
     if (ScrollY < TargetY) ScrollY += 2;
     if (ScrollY > TargetY) ScrollY -= 2;
 
-    DrawImageRect(0, 0, static_cast<int16_t>(ScrollX), static_cast<int16_t>(ScrollY),
+    QV_SDL::DrawImageRect(0, 0, static_cast<int16_t>(ScrollX), static_cast<int16_t>(ScrollY),
                   static_cast<int16_t>(ScrollX + ViewSize - 1), static_cast<int16_t>(ScrollY + ViewSize - 1),
                   Background.get());
     Map->Draw(ScrollX, ScrollY);
@@ -158,8 +158,8 @@ int32_t TPlay1Map::Run() {
     Counter = TickFrames;
     for (;;) {
         Frame();
-        Flip();
-        PollEvents();
+        QV_SDL::Flip();
+        QV_SDL::PollEvents();
         if (KeyDown[SDLK_ESCAPE] || (Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0)) break;
     }
     const int32_t result = KeyDown[SDLK_ESCAPE] || Scoreboard->Lives == 0 ? -1 : 0;

@@ -82,16 +82,16 @@ void TScoreboard::Draw() {
         Text(1, "Score", PanelCentre, 136, 1);
         Text(1, "Time", PanelCentre, 224, 1);
         for (int i = 0; i < 5; ++i) {
-            DrawImage(492, static_cast<int16_t>(RowTops[i]), Strip.get());
-            DrawImage(496, static_cast<int16_t>(RowTops[i]), PictureImage(Icons[i]));
+            QV_SDL::DrawImage(492, static_cast<int16_t>(RowTops[i]), Strip.get());
+            QV_SDL::DrawImage(496, static_cast<int16_t>(RowTops[i]), PictureImage(Icons[i]));
         }
     }
     if (Dirty & sbScore) {
-        FillBox(484, 160, 635, 179, 0, 0, 0);
+        QV_SDL::FillBox(484, 160, 635, 179, 0, 0, 0);
         Text(0, PanelDigits(Score, 6), PanelCentre, 160, 1);
     }
     if (Dirty & sbTime) {
-        FillBox(484, 256, 635, 275, 0, 0, 0);
+        QV_SDL::FillBox(484, 256, 635, 275, 0, 0, 0);
         Text(0, PanelDigits(Time, 6), PanelCentre, 256, 1);
     }
     // The counters of the five rows: the strip is redrawn behind the number,
@@ -106,7 +106,7 @@ void TScoreboard::Draw() {
                  {sbCircsaws, Circsaws, 2}};
     for (int i = 0; i < 5; ++i)
         if (Dirty & rows[i].Mask) {
-            DrawImagePart(528, static_cast<int16_t>(RowTops[i]), 0, 0, CounterClearWidth, 32, Strip.get());
+            QV_SDL::DrawImagePart(528, static_cast<int16_t>(RowTops[i]), 0, 0, CounterClearWidth, 32, Strip.get());
             Text(0, PanelDigits(rows[i].Value, rows[i].Width), 623, RowTops[i] + 8, 2);
         }
     Dirty = 0;

@@ -28,7 +28,7 @@ TImageCollectionItem::TImageCollectionItem(const std::string& name, std::unique_
     : Name(name), Image(std::move(image)) {}
 
 TImageCollectionItem::~TImageCollectionItem() {
-    if (Logger) Logger->Debug("Destroying ICItem: " + Name, "ImageCollectionUnit, TImageCollectionItem.Destroy");
+    LogDebug("Destroying ICItem: " + Name, "ImageCollectionUnit, TImageCollectionItem.Destroy");
 }
 
 TImageCollection::TImageCollection() : TStringList(true) { CaseSensitive = true; }
@@ -52,9 +52,8 @@ bool TImageCollection::AddImageEx(const std::string& Line) {
         line.erase(0, 1);
     }
     if (!line.empty() && line[0] == '?') {
-        if (Logger)
-            Logger->Warning("QVScript not supported. Use TImageCollectionIP to access QVScript.",
-                            "ImageCollectionUnit, TImageCollection.AddImageEx");
+        LogWarning("QVScript not supported. Use TImageCollectionIP to access QVScript.",
+                   "ImageCollectionUnit, TImageCollection.AddImageEx");
         return false;
     }
     std::string filePart, name, option;
@@ -83,7 +82,7 @@ bool TImageCollection::AddImageEx(const std::string& Line) {
 TImageCollectionItem* TImageCollection::Find(const std::string& Name) const {
     const int32_t index = IndexOf(Name);
     if (index < 0) {
-        if (Logger) Logger->Status("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.Find");
+        LogStatus("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.Find");
         return nullptr;
     }
     return static_cast<TImageCollectionItem*>(Objects(index));
@@ -107,8 +106,7 @@ TImageCollectionItem* TImageCollection::GetItem(int32_t Index) const {
 void TImageCollection::AssignMask(const std::string& Name, std::unique_ptr<TMask> Mask) {
     const int32_t index = IndexOf(Name);
     if (index < 0) {
-        if (Logger)
-            Logger->Status("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.AssignMask");
+        LogStatus("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.AssignMask");
         return;
     }
     static_cast<TImageCollectionItem*>(Objects(index))->Mask = std::move(Mask);
@@ -116,7 +114,7 @@ void TImageCollection::AssignMask(const std::string& Name, std::unique_ptr<TMask
 
 void TImageCollection::Load(const TIniFile& IniFile, const std::string& Section) {
     if (IniFile.SectionType(Section) != TIniFile::stList) {
-        if (Logger) Logger->Warning("Invalid section type! [*" + Section + "]", LoadTag);
+        LogWarning("Invalid section type! [*" + Section + "]", LoadTag);
         return;
     }
     const int32_t count = IniFile.ListItemCount(Section);
@@ -133,12 +131,12 @@ void TImageCollection::LoadFromStream(TStream& Stream) {
     ReadLine(Stream, first);
     Stream.SetPosition(0);
     if (UpperCase(first) == "[*GFXLIST]") {
-        if (Logger) Logger->Debug("LoadListV2", LoadTag);
+        LogDebug("LoadListV2", LoadTag);
         TIniFile ini(Stream);
         const int32_t count = ini.ListItemCount("GFXList");
         for (int32_t i = 0; i < count; ++i) AddImageEx(ini.ReadListItem("GFXList", i));
     } else {
-        if (Logger) Logger->Debug("LoadListV1", LoadTag);
+        LogDebug("LoadListV1", LoadTag);
         std::string line;
         while (Stream.Remaining() > 0) {
             ReadLine(Stream, line);
@@ -149,8 +147,8 @@ void TImageCollection::LoadFromStream(TStream& Stream) {
 }
 
 void TImageCollection::LoadFromFile(const std::string& FileName) {
-    if (Logger) Logger->Debug("Filename=" + FileName, LoadTag);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    LogDebug("Filename=" + FileName, LoadTag);
+    std::unique_ptr<TStream> stream = OpenResource(FileName);
     LoadFromStream(*stream);
 }
 
@@ -160,16 +158,15 @@ void TImageCollection::LoadFromStrings(const TStringList& Lines) {
 
 void TImageCollection::ListItems() const {
     const char* const tag = "ImageCollectionUnit, TImageCollection.ListItems";
-    if (Logger) Logger->Status("Imagecollection listing starts...", tag);
+    LogStatus("Imagecollection listing starts...", tag);
     for (int32_t i = 0; i < Count(); ++i) {
         const TImageCollectionItem* item = GetItem(i);
         const SDL_Surface* surface = item->Image ? item->Image->Surface : nullptr;
         const bool animated = item->Image && item->Image->Animated;
-        if (Logger)
-            Logger->Trace(IntToStrPadded(i, 3, ' ') + ". " + Strings(i) + " (" + IntToStr(surface ? surface->w : 0) +
-                          "x" + IntToStr(surface ? surface->h : 0) + ",Anim=" + (animated ? "-1" : "0") + ")");
+        LogTrace(IntToStrPadded(i, 3, ' ') + ". " + Strings(i) + " (" + IntToStr(surface ? surface->w : 0) + "x" +
+                 IntToStr(surface ? surface->h : 0) + ",Anim=" + (animated ? "-1" : "0") + ")");
     }
-    if (Logger) Logger->Status("Imagecollection listing ends...", tag);
+    LogStatus("Imagecollection listing ends...", tag);
 }
 
 void TImageCollection::SaveItems() const {

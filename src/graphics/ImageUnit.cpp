@@ -65,7 +65,7 @@ void BlitPixels(const uint8_t* Pixels, int32_t Width, int32_t Height, SDL_Surfac
     if (Width <= 0 || Height <= 0 || !Pixels) return;
     SDL_Surface* temp = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(Pixels), Width, Height, 24, Width * 3, 0, 0, 0, 0);
     if (!temp) {
-        if (Logger) Logger->Error("Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")", CreateTag);
+        LogError("Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")", CreateTag);
         return;
     }
     SDL_UpperBlit(temp, nullptr, Target, nullptr);
@@ -77,6 +77,31 @@ void SetBlackKey(SDL_Surface* Surface) {
 }
 
 }  // namespace
+
+bool MustLock(SDL_Surface* surface) {
+    return surface && (surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) != 0);
+}
+
+std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
+    auto out = std::make_unique<TMemoryStream>();
+    if (!image || !image->Surface) return out;
+    SDL_Surface* s = image->Surface;
+    out->WriteU16(static_cast<uint16_t>(s->w));
+    out->WriteU16(static_cast<uint16_t>(s->h));
+    bool lock = MustLock(s);
+    if (lock && SDL_LockSurface(s) != 0) return out;
+    std::vector<uint8_t> row(static_cast<size_t>(s->w));
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t r, g, b;
+            SDL_GetRGB(image->GetPixel(x, y), s->format, &r, &g, &b);
+            row[static_cast<size_t>(x)] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
+        }
+        out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
+    }
+    if (lock) SDL_UnlockSurface(s);
+    return out;
+}
 
 const TUnitInfo ImageUnitInfo = {"ImageUnit", "1.0.6", ImageUnitInit, nullptr};
 
@@ -206,26 +231,25 @@ void TImage::ReadAnimationData(const TRawPicture& Picture) {
         LoopPause = 0;
     } else if (Picture.InfoKind == InfoLongAnimation) {
         Animated = true;
-        FrameDelay = Picture.GetInfoByte(2);
-        LoopPause = Picture.GetInfoByte(3);
+        FrameDelay = Picture.GetInfoByte(AnimationInfo::DelayByte);
+        LoopPause = Picture.GetInfoByte(AnimationInfo::PauseByte);
     } else {
         return;
     }
-    const uint8_t flags = Picture.GetInfoByte(1);
-    FrameCount = Picture.GetInfoByte(0) + (flags & 0x0F) * 256;
-    Manual = (flags & 0x80) != 0;
-    ColorKeyed = (flags & 0x40) != 0;
-    RandomStartFrame = (flags & 0x20) != 0;
-    Looped = (flags & 0x10) != 0;
+    const uint8_t flags = Picture.GetInfoByte(AnimationInfo::FlagsByte);
+    FrameCount = AnimationInfo::FrameCount(Picture.GetInfoByte(AnimationInfo::FrameCountByte), flags);
+    Manual = (flags & AnimationInfo::Manual) != 0;
+    ColorKeyed = (flags & AnimationInfo::ColorKeyed) != 0;
+    RandomStartFrame = (flags & AnimationInfo::RandomStart) != 0;
+    Looped = (flags & AnimationInfo::Looped) != 0;
     if (ColorKeyed) SetBlackKey(Surface);
     if (FrameCount == 0) Animated = false;
 }
 
 std::unique_ptr<TImage> TImage::CreateFromRawPicture(const TRawPicture& Picture) {
     auto image = std::make_unique<TImage>(Picture.Width, Picture.Height);
-    if (Logger)
-        Logger->Debug(IntToStr(Picture.Width) + ", " + IntToStr(Picture.Height) + ", " + IntToStr(Picture.InfoKind),
-                      "ImageUnit, TImage.CreateFromRawPicture");
+    LogDebug(IntToStr(Picture.Width) + ", " + IntToStr(Picture.Height) + ", " + IntToStr(Picture.InfoKind),
+             "ImageUnit, TImage.CreateFromRawPicture");
     BlitPixels(Picture.Pixels.get(), Picture.Width, Picture.Height, image->Surface);
     image->ReadAnimationData(Picture);
     return image;
@@ -299,9 +323,7 @@ void TImage::CutFrames(const TFrameList& List) {
 }
 
 std::unique_ptr<TImage> TImage::LoadImage(const std::string& FileName) {
-    auto log = [](const std::string& text) {
-        if (Logger) Logger->Debug(text, CreateTag);
-    };
+    auto log = [](const std::string& text) { LogDebug(text, CreateTag); };
     log("LoadImage(" + FileName + ")");
     auto image = std::make_unique<TImage>();
     std::string name = FileName;
@@ -348,9 +370,8 @@ std::unique_ptr<TImage> TImage::CreateTinted(TStream& Stream, int32_t R, int32_t
     Stream.ReadU16(height);
     const int64_t count = int64_t(width) * height;
     if (Stream.Remaining() < count) {
-        if (Logger)
-            Logger->Warning("Grey picture is truncated! (" + IntToStr(width) + "x" + IntToStr(height) + ")",
-                            "ImageUnit, TImage.CreateTinted");
+        LogWarning("Grey picture is truncated! (" + IntToStr(width) + "x" + IntToStr(height) + ")",
+                   "ImageUnit, TImage.CreateTinted");
         Stream.SetPosition(saved);
         return image;
     }

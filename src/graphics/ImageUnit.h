@@ -11,6 +11,7 @@
 #include "core/Units.h"
 
 class TStream;
+class TMemoryStream;
 class TRawPicture;
 
 // Bits per pixel of every surface TImage creates. 24 at unit start; the
@@ -100,5 +101,11 @@ private:
     void ReadAnimationData(const TRawPicture& Picture);
     void SetSurfaceFromPixels(const uint8_t* Pixels, int32_t Width, int32_t Height);
 };
+
+// True when SDL wants the surface locked before its pixels are touched.
+bool MustLock(SDL_Surface* surface);
+// Width and height (16-bit each), then one grey byte per pixel, rows from
+// the top: (red*30 + green*59 + blue*11) div 100. Left at its end.
+std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image);
 
 extern const TUnitInfo ImageUnitInfo;

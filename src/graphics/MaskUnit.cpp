@@ -18,7 +18,7 @@ void TMask::CreateFromImage(const TImage& Image, uint8_t Mark) {
 
     const bool mustLock = SDL_MUSTLOCK(surface);
     if (mustLock && SDL_LockSurface(surface) < 0) {
-        if (Logger) Logger->Warning("Can't lock surface", "MaskUnit, CreateFromImage");
+        LogWarning("Can't lock surface", "MaskUnit, CreateFromImage");
         return;
     }
     uint8_t* out = Data.data();

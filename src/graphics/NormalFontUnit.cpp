@@ -21,7 +21,7 @@ std::unique_ptr<TFont> LoadNormalFont(int32_t R, int32_t G, int32_t B) {
     std::unique_ptr<TFont> font = std::make_unique<TQVRFont>(stream);
     font->SetColorKey(0, 0, 0);
     font->SetColor(R, G, B);
-    if (Logger) Logger->Debug("Normalfont loaded.", "NormalFontUnit, LoadNormalFont");
+    LogDebug("Normalfont loaded.", "NormalFontUnit, LoadNormalFont");
     return font;
 }
 

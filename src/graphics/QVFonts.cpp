@@ -6,7 +6,6 @@
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
 #include "graphics/RawPictureUnit.h"
-#include "platform/QV_SDL.h"
 #include "storage/QVStream.h"
 
 std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
@@ -71,7 +70,7 @@ void TFont::MakeGreyPage() {
 }
 
 void TFont::ReadGlyphFile(const std::string& Name) {
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(Name);
+    std::unique_ptr<TStream> stream = OpenResource(Name);
     while (stream->Remaining() >= 9) {
         uint8_t code = 0;
         uint16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -97,9 +96,8 @@ void TFont::FinishPageFont() {
 void TFont::SetColor(int32_t R, int32_t G, int32_t B) {
     if (R == ColorR && G == ColorG && B == ColorB) return;
     if (R < 0 || R > 255 || G < 0 || G > 255 || B < 0 || B > 255) {
-        if (Logger)
-            Logger->Warning("Color is out of range! (" + IntToStr(R) + ", " + IntToStr(G) + ", " + IntToStr(B) + ")",
-                            "QVFonts, TFont.SetColor");
+        LogWarning("Color is out of range! (" + IntToStr(R) + ", " + IntToStr(G) + ", " + IntToStr(B) + ")",
+                   "QVFonts, TFont.SetColor");
         return;
     }
     ColorR = R;
@@ -122,7 +120,7 @@ void TFont::SetColorKey(int32_t R, int32_t G, int32_t B) {
 void TFont::SetSize(int32_t NewSize) {
     if (NewSize == Size) return;
     if (NewSize < 1 || NewSize > 16) {
-        if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        LogWarning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
     const int32_t oldSize = Size;
@@ -133,7 +131,7 @@ void TFont::SetSize(int32_t NewSize) {
         // The scaled page is larger than a surface can be: keep the old size.
         Size = oldSize;
         RebuildPage();
-        if (Logger) Logger->Warning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        LogWarning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
     LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
@@ -180,7 +178,7 @@ void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32
 TTGAFont::TTGAFont(const std::string& FileName) {
     const std::string name = AddDefaultExtension(FileName, ".tga");
     this->FileName = name;
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(name);
+    std::unique_ptr<TStream> stream = OpenResource(name);
     Read(*stream);
 }
 
@@ -190,12 +188,12 @@ void TTGAFont::Read(TStream& Stream) {
     TRawPicture picture;
     picture.ReadTGA(Stream, false);
     if (picture.InfoKind == InfoGlyphTable) {
-        int32_t p = 32;
+        int32_t p = static_cast<int32_t>(GlyphTable::MaskSize);
         auto word = [&picture](int32_t at) {
             return static_cast<int32_t>(picture.GetInfoByte(at) | (picture.GetInfoByte(at + 1) << 8));
         };
         for (int32_t c = 0; c < 256; ++c) {
-            if (!(picture.GetInfoByte(c / 8) & (0x80 >> (c % 8)))) continue;
+            if (!(picture.GetInfoByte(c / 8) & GlyphTable::MaskBit(c))) continue;
             const int32_t x1 = word(p), y1 = word(p + 2), x2 = word(p + 4), y2 = word(p + 6);
             BaseGlyphs[c] = {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
             Glyphs[c] = BaseGlyphs[c];
@@ -227,7 +225,7 @@ TBMPFont::TBMPFont(const std::string& FileName) {
 
 TGSDFont::TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B) {
     {
-        std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName + ".gsd");
+        std::unique_ptr<TStream> stream = OpenResource(FileName + ".gsd");
         GreyPage = std::make_unique<TMemoryStream>();
         stream->SetPosition(0);
         GreyPage->CopyFrom(*stream, stream->Size());
@@ -245,7 +243,7 @@ TGSDFont::TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B)
 
 TQVRFont::TQVRFont(const std::string& FileName) {
     this->FileName = FileName;
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    std::unique_ptr<TStream> stream = OpenResource(FileName);
     Read(*stream);
 }
 
@@ -256,7 +254,7 @@ void TQVRFont::Read(TStream& Stream) {
     uint8_t flags = 0, cellWidth = 0, glyphHeight = 0;
     if (Stream.Read(magic, 4) != 4 || std::string(magic, 4) != "QVAR" || !Stream.ReadU8(flags) ||
         !Stream.ReadU8(cellWidth) || !Stream.ReadU8(glyphHeight)) {
-        if (Logger) Logger->Warning("Not a QVR font file!", "QVFonts, TQVRFont.Create");
+        LogWarning("Not a QVR font file!", "QVFonts, TQVRFont.Create");
         return;
     }
     uint8_t mask[32];
@@ -310,10 +308,10 @@ void TQVRFont::Read(TStream& Stream) {
 
 TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t DefaultSlot) {
     const char* const tag = "QVFonts, LoadFont";
-    if (Logger) Logger->Status(Section, tag);
+    LogStatus(Section, tag);
     const std::string file = Ini.ReadString(Section, "File", "*");
     if (file == "*") {
-        if (Logger) Logger->Warning("File name not specified!", tag);
+        LogWarning("File name not specified!", tag);
         return nullptr;
     }
     const std::string type = Ini.ReadString(Section, "Type", "*");
@@ -336,10 +334,8 @@ TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t Default
         Ini.ReadRGB(Section, "Color", 0, 0, 0, r, g, b);
         if (r || g || b) font->SetColor(r, g, b);
     } else {
-        if (Logger) {
-            Logger->Warning("Unknown font type! (" + type + ")", tag);
-            Logger->Warning("Valid types: BMP, GSD, QVR, TGA", tag);
-        }
+        LogWarning("Unknown font type! (" + type + ")", tag);
+        LogWarning("Valid types: BMP, GSD, QVR, TGA", tag);
         return nullptr;
     }
     Ini.ReadRGB(Section, "ColorKey", 1, 1, 1, r, g, b);
@@ -356,7 +352,7 @@ TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t Default
     } else {
         RetainedFonts.push_back(std::move(font));
     }
-    if (Logger) Logger->Status("Font successfully loaded.", tag);
+    LogStatus("Font successfully loaded.", tag);
     return result;
 }
 

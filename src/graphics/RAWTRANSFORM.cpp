@@ -17,10 +17,6 @@ const char* const TagTransform = "RAWTRANSFORM, TransformRawImage";
 // Largest picture DoublePicture builds (pixels).
 constexpr int64_t MaxDoubledPixels = int64_t(1) << 26;
 
-void Debug(const std::string& text, const char* tag) {
-    if (Logger) Logger->Debug(text, tag);
-}
-
 std::unique_ptr<uint8_t[]> Block(int32_t width, int32_t height) {
     size_t n = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     return n ? std::unique_ptr<uint8_t[]>(new uint8_t[n]()) : nullptr;
@@ -109,12 +105,7 @@ bool TransformRawImage(TRawPicture& p, char command) {
     case 'r': RotatePictureCCW(p); return true;
     case 'I': InvertPicture(p); return true;
     default:
-        if (Logger) {
-            std::string text = "Unknown transformation command (";
-            text += command;
-            text += ')';
-            Logger->Warning(text, TagTransform);
-        }
+        LogWarning(std::string("Unknown transformation command (") + command + ')', TagTransform);
         return false;
     }
 }
@@ -128,26 +119,26 @@ void TRawPicture::MultiTransformEx(const std::string& commands) {
         line += length;
         line += "] ";
         line += commands[i];
-        Debug(line, TagMultiTransformEx);
+        LogDebug(line, TagMultiTransformEx);
         TransformRawImage(*this, commands[i]);
     }
-    Debug("Finished.", TagMultiTransformEx);
+    LogDebug("Finished.", TagMultiTransformEx);
 }
 
 void TRawPicture::MultiTransform(const std::string& commands) {
     if (TrimBlanks(commands).empty()) {
-        Debug("No transformation needed.", TagMultiTransform);
+        LogDebug("No transformation needed.", TagMultiTransform);
         return;
     }
-    Debug("Starting...", TagMultiTransform);
-    Debug("Transformation string: " + commands, TagMultiTransform);
+    LogDebug("Starting...", TagMultiTransform);
+    LogDebug("Transformation string: " + commands, TagMultiTransform);
     std::string rest;
     int32_t doubles = 0;
     for (char c : commands) {
         if (c == 'D') ++doubles;
         else rest += c;
     }
-    Debug("Size: " + IntToStr(Width) + "x" + IntToStr(Height), TagMultiTransform);
+    LogDebug("Size: " + IntToStr(Width) + "x" + IntToStr(Height), TagMultiTransform);
 
     const int32_t frames = (InfoKind == InfoShortAnimation || InfoKind == InfoLongAnimation)
                                ? GetInfoByte(0) + (GetInfoByte(1) & 0x0F) * 256
@@ -155,24 +146,24 @@ void TRawPicture::MultiTransform(const std::string& commands) {
     // Without frames (or frames narrower than a pixel) the strip is treated
     // as one picture.
     if (frames > 0 && Width / frames > 0) {
-        Debug("Animated.", TagMultiTransform);
-        Debug("Framecount: " + IntToStr(frames), TagMultiTransform);
+        LogDebug("Animated.", TagMultiTransform);
+        LogDebug("Framecount: " + IntToStr(frames), TagMultiTransform);
         const int32_t frameWidth = Width / frames;
-        Debug("Framewidth: " + IntToStr(frameWidth), TagMultiTransform);
+        LogDebug("Framewidth: " + IntToStr(frameWidth), TagMultiTransform);
         // Frames come back as one size; a rotation of frames that are not
         // square gives a strip of the rotated size.
         std::vector<TRawPicture> done;
         done.reserve(static_cast<size_t>(frames));
         for (int32_t i = 0; i < frames; ++i) {
-            Debug("Processing frame " + IntToStr(i + 1) + ".", TagMultiTransform);
-            Debug("->Single", TagMultiTransform);
+            LogDebug("Processing frame " + IntToStr(i + 1) + ".", TagMultiTransform);
+            LogDebug("->Single", TagMultiTransform);
             TRawPicture work(frameWidth, Height);
             if (work.Pixels)
                 for (int32_t y = 0; y < Height; ++y)
                     std::memcpy(work.PixelAt(0, y), PixelAt(i * frameWidth, y), static_cast<size_t>(frameWidth) * 3);
-            Debug("Transforming", TagMultiTransform);
+            LogDebug("Transforming", TagMultiTransform);
             work.MultiTransform(rest);
-            Debug("Single->", TagMultiTransform);
+            LogDebug("Single->", TagMultiTransform);
             done.push_back(std::move(work));
         }
         const int32_t fw = done.front().Width, fh = done.front().Height;
@@ -192,12 +183,12 @@ void TRawPicture::MultiTransform(const std::string& commands) {
             SetPixels(newWidth, fh, std::move(out));
         }
     } else {
-        Debug("Not animated.", TagMultiTransform);
+        LogDebug("Not animated.", TagMultiTransform);
         MultiTransformEx(rest);
     }
     for (int32_t i = 0; i < doubles; ++i)
         if (!DoublePicture(*this)) {
-            if (Logger) Logger->Warning("Picture too large to double.", TagMultiTransform);
+            LogWarning("Picture too large to double.", TagMultiTransform);
             break;
         }
 }

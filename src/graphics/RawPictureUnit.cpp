@@ -63,10 +63,6 @@ const char* const TagReadK16 = "RawPictureUnit, TRawPicture.ReadK16";
 const char* const TagReadGSD = "RawPictureUnit, TRawPicture.ReadGSD";
 const char* const TooLarge = "Picture too large for its file!";
 
-void Warn(const std::string& text, const char* tag) {
-    if (Logger) Logger->Warning(text, tag);
-}
-
 uint16_t U16(TStream& s) {
     uint16_t v = 0;
     s.ReadU16(v);
@@ -180,7 +176,7 @@ void TRawPicture::ReadFile(const std::string& fileName) {
     case '8': ReadBMF(fileName); break;
     case '9': ReadTXF(fileName); break;
     default:
-        if (Logger) Logger->Error("Unknown file extension! (" + ext + ")", TagReadFile);
+        LogError("Unknown file extension! (" + ext + ")", TagReadFile);
         break;
     }
 }
@@ -188,10 +184,7 @@ void TRawPicture::ReadFile(const std::string& fileName) {
 namespace {
 std::unique_ptr<TStream> OpenPictureStream(const std::string& fileName, const char* extension) {
     const std::string name = AddDefaultExtension(fileName, extension);
-    if (StreamOpener) return StreamOpener->OpenStream(name);
-    // Without the stream opener (a tool that did not start it) the name is a
-    // file on disk.
-    return std::make_unique<TFileStream>(name, TFileMode::OpenRead);
+    return OpenResource(name);
 }
 }  // namespace
 
@@ -387,17 +380,19 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
     if ((descriptor & 0x10) != 0 && Pixels) MirrorPicture(*this);
 
     // Glyph table: 8 bytes per character of the mask follow the pixels.
-    if (Info.size() == 32) {
+    if (Info.size() == GlyphTable::MaskSize) {
         int32_t n = 0;
-        for (int i = 0; i < 32; ++i) n += CountBits(Info[i]);
-        Info.resize(32 + 8 * static_cast<size_t>(n));
-        if (n > 0) stream.Read(Info.data() + 32, 8 * static_cast<int64_t>(n));
+        for (size_t i = 0; i < GlyphTable::MaskSize; ++i) n += CountBits(Info[i]);
+        Info.resize(GlyphTable::MaskSize + GlyphTable::RecordSize * static_cast<size_t>(n));
+        if (n > 0) stream.Read(Info.data() + GlyphTable::MaskSize, GlyphTable::RecordSize * static_cast<int64_t>(n));
     }
-    if (Info.size() == 16 && (Info[6] & 0x80) != 0) RebuildVerticalStrip();
+    if (Info.size() == AnimationInfo::LongSize && (Info[AnimationInfo::LayoutByte] & AnimationInfo::VerticalStrip) != 0)
+        RebuildVerticalStrip();
 }
 
 void TRawPicture::RebuildVerticalStrip() {
-    const int32_t frames = Info[0] + (Info[1] & 0x0F) * 256;
+    const int32_t frames =
+        AnimationInfo::FrameCount(Info[AnimationInfo::FrameCountByte], Info[AnimationInfo::FlagsByte]);
     if (frames == 0 || Height / frames == 0) {
         TGAMessage("RTGA: Invalid frame count!");
         return;
@@ -422,14 +417,14 @@ void TRawPicture::RebuildVerticalStrip() {
 void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
     const int64_t start = stream.Position();
     if (U16(stream) != 0x4D42) {
-        Warn("Not a .BMP file!", TagReadBMP);
+        LogWarning("Not a .BMP file!", TagReadBMP);
         return;
     }
     U32(stream);  // file size
     U32(stream);  // reserved
     const uint32_t pixelOffset = U32(stream);
     if (U32(stream) != 40) {
-        Warn("Only Windows V3 BMP header supported!", TagReadBMP);
+        LogWarning("Only Windows V3 BMP header supported!", TagReadBMP);
         return;
     }
     const int32_t width = static_cast<int32_t>(U32(stream));
@@ -450,7 +445,7 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
     uint32_t paletteSize = 0;
     if (bits == 1 || bits == 4 || bits == 8) paletteSize = coloursUsed == 0 ? 1u << bits : coloursUsed;
     if (rowBytes > 16384 || paletteSize > 256 || !SizeFits(width, height, stream.Size() - start - 54, true)) {
-        Warn(TooLarge, TagReadBMP);
+        LogWarning(TooLarge, TagReadBMP);
         return;
     }
     Allocate(width, static_cast<int32_t>(height));
@@ -545,14 +540,14 @@ void TRawPicture::ReadBMP(TStream& stream, bool setPalette) {
 void TRawPicture::ReadCEL(TStream& stream, bool setPalette) {
     const int64_t start = stream.Position();
     if (U16(stream) != 0x9119) {
-        Warn("Not a .CEL file!", TagReadCEL);
+        LogWarning("Not a .CEL file!", TagReadCEL);
         return;
     }
     const uint16_t width = U16(stream);
     const uint16_t height = U16(stream);
     Clear();
     if (!SizeFits(width, height, stream.Size() - start - 800, true)) {
-        Warn(TooLarge, TagReadCEL);
+        LogWarning(TooLarge, TagReadCEL);
         return;
     }
     Allocate(width, height);
@@ -572,11 +567,11 @@ void TRawPicture::ReadCEL(TStream& stream, bool setPalette) {
 
 void TRawPicture::ReadMI(TStream& stream) {
     if (U16(stream) != 0x494D) {
-        Warn("Not an .MI file!", TagReadMI);
+        LogWarning("Not an .MI file!", TagReadMI);
         return;
     }
     if (U16(stream) != 0x0100) {
-        Warn("Unknown .MI file version!", TagReadMI);
+        LogWarning("Unknown .MI file version!", TagReadMI);
         return;
     }
     ReadMI100(stream);
@@ -592,12 +587,12 @@ void TRawPicture::ReadMI100(TStream& stream) {
     else if (code == ('2' | ('4' << 8))) bytesPerPixel = 3;
     else if (code == ('1' | ('6' << 8))) bytesPerPixel = 2;
     else {
-        Warn("Invalid color depth! (" + IntToHex(code, 4) + ")", TagReadMI100);
+        LogWarning("Invalid color depth! (" + IntToHex(code, 4) + ")", TagReadMI100);
         return;
     }
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadMI);
+        LogWarning(TooLarge, TagReadMI);
         return;
     }
     Allocate(width, height);
@@ -633,7 +628,7 @@ void TRawPicture::ReadKEP(TStream& stream) {
     }
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadKEP);
+        LogWarning(TooLarge, TagReadKEP);
         return;
     }
     Allocate(width, height);
@@ -647,7 +642,7 @@ void TRawPicture::ReadK16(TStream& stream) {
     const int32_t height = U16(stream) + 1;
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadK16);
+        LogWarning(TooLarge, TagReadK16);
         return;
     }
     Allocate(width, height);
@@ -666,7 +661,7 @@ void TRawPicture::ReadGSD(TStream& stream) {
     const uint16_t height = U16(stream);
     Clear();
     if (!SizeFits(width, height, stream.Remaining(), true)) {
-        Warn(TooLarge, TagReadGSD);
+        LogWarning(TooLarge, TagReadGSD);
         return;
     }
     Allocate(width, height);
@@ -682,11 +677,11 @@ namespace {
 void PackGlyphTable(std::vector<uint8_t>& info, const bool* present, const uint16_t (*boxes)[4], size_t minSize) {
     size_t count = 0;
     for (int c = 0; c < 256; ++c) count += present[c] ? 1 : 0;
-    info.assign(std::max(minSize, 32 + 8 * count), 0);
-    size_t p = 32;
+    info.assign(std::max(minSize, GlyphTable::MaskSize + GlyphTable::RecordSize * count), 0);
+    size_t p = GlyphTable::MaskSize;
     for (int c = 0; c < 256; ++c) {
         if (!present[c]) continue;
-        info[c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
+        info[c / 8] |= GlyphTable::MaskBit(c);
         for (int k = 0; k < 4; ++k) {
             info[p++] = static_cast<uint8_t>(boxes[c][k] & 0xFF);
             info[p++] = static_cast<uint8_t>(boxes[c][k] >> 8);
@@ -706,7 +701,8 @@ void TRawPicture::ReadBMF(TStream& stream) {
         for (int k = 0; k < 4; ++k) boxes[code][k] = U16(stream);
         present[code] = true;
     }
-    PackGlyphTable(Info, present, boxes, 32 + 8 * static_cast<size_t>(stream.Size() / 9));
+    PackGlyphTable(Info, present, boxes,
+                   GlyphTable::MaskSize + GlyphTable::RecordSize * static_cast<size_t>(stream.Size() / 9));
 }
 
 void TRawPicture::ReadTXF(TStream& stream) {

@@ -32,6 +32,35 @@ constexpr int32_t InfoLongAnimation = 2;   // 16 bytes
 constexpr int32_t InfoGlyphTable = 3;      // 32-byte mask + 8 bytes per glyph
 constexpr int32_t InfoOther = 255;
 
+// The animation info block: a short one (2 bytes) or a long one (16 bytes).
+namespace AnimationInfo {
+constexpr size_t ShortSize = 2;
+constexpr size_t LongSize = 16;
+constexpr int32_t FrameCountByte = 0;  // frame count, bits 0-7
+constexpr int32_t FlagsByte = 1;       // the flags below; frame count bits 8-11 in the low nibble
+constexpr int32_t DelayByte = 2;       // long block only: frame delay
+constexpr int32_t PauseByte = 3;       // long block only: pause after the last frame
+constexpr int32_t LayoutByte = 6;      // long block only
+constexpr uint8_t FrameCountHigh = 0x0F;
+constexpr uint8_t Manual = 0x80;
+constexpr uint8_t ColorKeyed = 0x40;
+constexpr uint8_t RandomStart = 0x20;
+constexpr uint8_t Looped = 0x10;
+constexpr uint8_t VerticalStrip = 0x80;  // in LayoutByte: the frames stand one below the other
+constexpr int32_t FrameCount(uint8_t countByte, uint8_t flagsByte) {
+    return countByte + (flagsByte & FrameCountHigh) * 256;
+}
+}  // namespace AnimationInfo
+
+// The glyph-table info block: a 256-bit mask of the codes present (code 0
+// in the top bit of the first byte), then one record per present code, in
+// code order: X1, Y1, X2, Y2 as 16-bit numbers.
+namespace GlyphTable {
+constexpr size_t MaskSize = 32;
+constexpr size_t RecordSize = 8;
+constexpr uint8_t MaskBit(int32_t code) { return static_cast<uint8_t>(0x80 >> (code % 8)); }
+}  // namespace GlyphTable
+
 // The 12-byte glyph record of a TXF texture font.
 struct TGlyphData {
     uint16_t Character = 0;

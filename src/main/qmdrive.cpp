@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     OnFrameShown = [&](uint32_t frame) {
         auto range = shots.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)
-            if (!ScreenImage || !SaveSurfaceBMP(ScreenImage->Surface, it->second))
+            if (!ScreenImage || !QV_SDL::SaveSurfaceBMP(ScreenImage->Surface, it->second))
                 std::fprintf(stderr, "qmdrive: could not save %s\n", it->second.c_str());
         while (nextKey < keys.size() && keys[nextKey].Frame <= frame) {
             const TKeyEvent& k = keys[nextKey++];

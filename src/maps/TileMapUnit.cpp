@@ -5,7 +5,11 @@
 #include "core/Logger.h"
 #include "core/SysUtils.h"
 
-static std::string SizeText(int64_t w, int64_t h) { return IntToStr(w) + " x " + IntToStr(h); }
+namespace {
+
+std::string SizeText(int64_t w, int64_t h) { return IntToStr(w) + " x " + IntToStr(h); }
+
+}  // namespace
 
 bool TTileMap::ValidSize(int64_t w, int64_t h) {
     return w >= 0 && h >= 0 && w <= MaxMapSide && h <= MaxMapSide && w * h <= MaxMapCells;
@@ -40,7 +44,7 @@ void TTileMap::AllocateLayers(int32_t width, int32_t height) {
 bool TTileMap::SetSize(int32_t width, int32_t height) {
     Clear();
     if (!ValidSize(width, height)) {
-        if (Logger) Logger->Warning("Map size out of range: " + SizeText(width, height), "TileMapUnit, TTileMap.SetSize");
+        LogWarning("Map size out of range: " + SizeText(width, height), "TileMapUnit, TTileMap.SetSize");
         return false;
     }
     AllocateLayers(width, height);
@@ -49,9 +53,8 @@ bool TTileMap::SetSize(int32_t width, int32_t height) {
 
 bool TTileMap::Resize(int32_t width, int32_t height) {
     if (!ValidSize(width, height) || width < Width || height < Height) {
-        if (Logger)
-            Logger->Warning("Cannot resize a map of " + SizeText(Width, Height) + " to " + SizeText(width, height),
-                            "TileMapUnit, TTileMap.Resize");
+        LogWarning("Cannot resize a map of " + SizeText(Width, Height) + " to " + SizeText(width, height),
+                   "TileMapUnit, TTileMap.Resize");
         return false;
     }
     auto grow = [&](std::vector<int32_t>& layer) {
@@ -71,10 +74,9 @@ bool TTileMap::Resize(int32_t width, int32_t height) {
 bool TTileMap::Shift(int32_t dx, int32_t dy) {
     if (Width <= 0 || Height <= 0) return true;
     if (dx < 0 || dx >= Width || dy < 0 || dy >= Height) {
-        if (Logger)
-            Logger->Warning("Shift out of range: " + IntToStr(dx) + ", " + IntToStr(dy) + " on a map of " +
-                                SizeText(Width, Height),
-                            "TileMapUnit, TTileMap.Shift");
+        LogWarning(
+            "Shift out of range: " + IntToStr(dx) + ", " + IntToStr(dy) + " on a map of " + SizeText(Width, Height),
+            "TileMapUnit, TTileMap.Shift");
         return false;
     }
     const int64_t cells = static_cast<int64_t>(Width) * Height;
@@ -118,7 +120,7 @@ bool TTileMap::HasOnlyByteTiles() const {
 }
 
 void TTileMap::AddLogicalWrap(int32_t physicalID, int32_t logicalID) {
-    if (Logger) Logger->Debug(IntToStr(physicalID) + ", " + IntToStr(logicalID), "TileMapUnit, AddLogicalWrap");
+    LogDebug(IntToStr(physicalID) + ", " + IntToStr(logicalID), "TileMapUnit, AddLogicalWrap");
     LogicalWraps.push_back({physicalID, logicalID});
 }
 

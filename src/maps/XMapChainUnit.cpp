@@ -34,7 +34,7 @@ void TXMapChain::Load(TStream& stream) {
         }
         Steps->AddObject(text, item.release());
     }
-    if (truncated && Logger) Logger->Warning("The chain data ends inside a step.", "XMapChainUnit, TXMapChain.Load");
+    if (truncated) LogWarning("The chain data ends inside a step.", "XMapChainUnit, TXMapChain.Load");
 }
 
 int32_t TXMapChain::GetMapIndex(int32_t position) const {

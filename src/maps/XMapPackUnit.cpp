@@ -10,7 +10,11 @@
 #include "storage/RiffReaderUnit.h"
 #include "storage/SPackUnit.h"
 
-static const char* const LoadTag = "XMapPackUnit, TXMapPack.Load";
+namespace {
+
+const char* const LoadTag = "XMapPackUnit, TXMapPack.Load";
+
+}  // namespace
 
 TXMapPack::TXMapPack() : Chain(std::make_unique<TXMapChain>()) {}
 
@@ -44,15 +48,14 @@ void TXMapPack::Load(TStream& stream) {
         LoadText(stream);
     else if (kind == "B")
         LoadBinary(stream);
-    else if (Logger)
-        Logger->Warning("Not a MapPack file!", LoadTag);
+    else
+        LogWarning("Not a MapPack file!", LoadTag);
     stream.SetPosition(start);
-    if (Logger) Logger->Status(IntToStr(static_cast<int64_t>(Entries.size())) + " maps loaded.", LoadTag);
+    LogStatus(IntToStr(static_cast<int64_t>(Entries.size())) + " maps loaded.", LoadTag);
 }
 
 void TXMapPack::Load(const std::string& fileName) {
-    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + fileName);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(fileName);
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     Load(*stream);
 }
 
@@ -72,26 +75,27 @@ void TXMapPack::LoadRiff(TStream& stream, int64_t start) {
     TRiffReader reader(source);
     reader.List();
 
-    std::unique_ptr<TMemoryStream> vers = reader.FindChunk("MPCK/VERS", 1);
+    std::unique_ptr<TMemoryStream> vers = reader.FindChunk(std::string(XMapPackFormat::Form) + "/" + XMapPackFormat::VersionChunk, 1);
     if (!vers) {
-        if (Logger) Logger->Error("RIFF MapPack without VERS chunk!", tag);
+        LogError("RIFF MapPack without VERS chunk!", tag);
         return;
     }
     int32_t version = 0;
     vers->ReadI32(version);
-    if (version != 1) {
-        if (Logger) Logger->Error("Unknown RIFF MapPack version! (" + IntToStr(version) + ")", tag);
+    if (version != XMapPackFormat::Version) {
+        LogError("Unknown RIFF MapPack version! (" + IntToStr(version) + ")", tag);
         return;
     }
-    std::unique_ptr<TMemoryStream> chain = reader.FindChunk("MPCK/CHND", 1);
+    std::unique_ptr<TMemoryStream> chain = reader.FindChunk(std::string(XMapPackFormat::Form) + "/" + XMapPackFormat::ChainChunk, 1);
     if (!chain) {
-        if (Logger) Logger->Error("RIFF MapPack without CHND chunk!", tag);
+        LogError("RIFF MapPack without CHND chunk!", tag);
         return;
     }
     // The map chunks in file order, taken in one walk over the chunk table
     // (a search per occurrence would take entries x chunks steps).
+    const std::string mapPath = std::string("/") + XMapPackFormat::Form + "/" + XMapPackFormat::MapChunk;
     for (const TRiffElement& element : reader.Elements) {
-        if (element.Path != "/MPCK/MAPD") continue;
+        if (element.Path != mapPath) continue;
         // The payload as far as the stream holds it.
         auto chunk = std::make_unique<TMemoryStream>();
         const int64_t available = std::min(element.Size, std::max<int64_t>(source->Size() - element.Start, 0));
@@ -144,7 +148,7 @@ void TXMapPack::LoadBinary(TStream& stream) {
     const int64_t size = stream.Size();
     auto broken = [&]() {
         Clear();
-        if (Logger) Logger->Warning("Broken MapPack directory!", "XMapPackUnit, TXMapPack.LoadBinary");
+        LogWarning("Broken MapPack directory!", "XMapPackUnit, TXMapPack.LoadBinary");
     };
     try {
         const int64_t count = ReadPackedInt(stream);
@@ -175,8 +179,7 @@ void TXMapPack::LoadBinary(TStream& stream) {
 std::unique_ptr<TXMap> TXMapPack::GetMap(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(Entries.size())) return nullptr;
     TXMapPackEntry& entry = Entries[static_cast<size_t>(index)];
-    if (Logger)
-        Logger->Status("GetMap serves map having name \"" + entry.Name + "\".", "XMapPackUnit, TXMapPack.GetMap");
+    LogStatus("GetMap serves map having name \"" + entry.Name + "\".", "XMapPackUnit, TXMapPack.GetMap");
     auto map = std::make_unique<TXMap>();
     entry.Data->SetPosition(0);
     map->Load(*entry.Data);

@@ -11,6 +11,16 @@
 #include "maps/XMapChainUnit.h"
 #include "maps/XMapUnit.h"
 
+// The RIFF form of a map pack (TXMapPackWriter writes it): chunk
+// identifiers and the one version there is.
+namespace XMapPackFormat {
+constexpr const char* Form = "MPCK";
+constexpr const char* VersionChunk = "VERS";
+constexpr const char* MapChunk = "MAPD";
+constexpr const char* ChainChunk = "CHND";
+constexpr int32_t Version = 1;
+}  // namespace XMapPackFormat
+
 // One map of a pack, kept undecoded.
 struct TXMapPackEntry {
     std::string Name;

@@ -8,17 +8,14 @@
 #include "core/SysUtils.h"
 #include "storage/QVStream.h"
 
-static const char* const LoadTag = "XMapUnit, TXMap.Load";
-static const char* const SaveTag = "XMapUnit, TXMap.Save";
+namespace {
 
-static void Warn(const std::string& text, const std::string& tag) {
-    if (Logger) Logger->Warning(text, tag);
-}
+const char* const LoadTag = "XMapUnit, TXMap.Load";
+const char* const SaveTag = "XMapUnit, TXMap.Save";
 
+std::string FormName(char mode) { return std::string("MAP") + mode; }
 
-static std::string FormName(char mode) {
-    return std::string("MAP") + mode;
-}
+}  // namespace
 
 // ---------------------------------------------------------------- loading
 
@@ -28,7 +25,7 @@ void TXMap::Load(TStream& stream) {
     char sig[4] = {0, 0, 0, 0};
     int64_t got = stream.Read(sig, 4);
     std::string signature(sig, static_cast<size_t>(got > 0 ? got : 0));
-    if (Logger) Logger->Debug("First 4 char: '" + signature + "'", LoadTag);
+    LogDebug("First 4 char: '" + signature + "'", LoadTag);
     if (got < 4 || std::memcmp(sig, "MAP", 3) != 0) {
         Status = "Not an XMAP file!";
         return;
@@ -41,18 +38,17 @@ void TXMap::Load(TStream& stream) {
         case 'C':
         case 'P':
         case 'Q':
-            Warn("The " + signature + " and other compressed formats are no longer supported.", LoadTag);
+            LogWarning("The " + signature + " and other compressed formats are no longer supported.", LoadTag);
             break;
         default:
-            Warn("XMAP.Load: Unknown DFS byte! (" + std::string(1, sig[3]) + ")", LoadTag);
+            LogWarning("XMAP.Load: Unknown DFS byte! (" + std::string(1, sig[3]) + ")", LoadTag);
             break;
     }
 }
 
 void TXMap::Load(const std::string& fileName) {
-    if (Logger) Logger->Debug("FileName=" + fileName, LoadTag);
-    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + fileName);
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(fileName);
+    LogDebug("FileName=" + fileName, LoadTag);
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     Load(*stream);
 }
 
@@ -63,7 +59,7 @@ void TXMap::LoadBinary(TStream& stream, bool wide) {
         if (keepCells) ApplyLogicalWraps();
         else Clear();
         Status = "Map data is truncated!";
-        Warn("Unexpected end of map data in " + form + " mode.", LoadTag);
+        LogWarning("Unexpected end of map data in " + form + " mode.", LoadTag);
     };
     uint8_t w = 0, h = 0;
     if (!stream.ReadU8(w) || !stream.ReadU8(h)) return truncated(false);
@@ -139,7 +135,7 @@ void TXMap::LoadText(TStream& stream, bool hex) {
             Clear();
             layersDue = false;
             Status = "Map size is out of range!";
-            Warn("Map size out of range in " + form + " mode. (" + source + ")", tag);
+            LogWarning("Map size out of range in " + form + " mode. (" + source + ")", tag);
             return false;
         }
         Width = w;
@@ -184,20 +180,20 @@ void TXMap::LoadText(TStream& stream, bool hex) {
                         AddLogicalWrap(static_cast<uint8_t>(value[at]), StrToInt(value.substr(at + 1, 3)));
                 }
                 if (at < value.size())
-                    Warn("Incomplete wrap group in " + form + " mode. (" + value.substr(at) + ")", tag);
+                    LogWarning("Incomplete wrap group in " + form + " mode. (" + value.substr(at) + ")", tag);
             } else if (id == "MP") {
                 if (Height == 0) {
                     Status = "Map height is not specified in file!";
-                    Warn("Map height is not specified!", tag);
+                    LogWarning("Map height is not specified!", tag);
                     setSize(Width, 20, line);
                 }
                 if (Width == 0) {
                     Status = "Map width is not specified in file!";
-                    Warn("Map width is not specified!", tag);
+                    LogWarning("Map width is not specified!", tag);
                     setSize(32, Height, line);
                 }
                 if (row >= Height) {
-                    Warn("Too many map lines in " + form + " mode.", tag);
+                    LogWarning("Too many map lines in " + form + " mode.", tag);
                     continue;
                 }
                 makeLayers();
@@ -218,7 +214,7 @@ void TXMap::LoadText(TStream& stream, bool hex) {
                 ApplyLogicalWraps();
                 return;
             } else {
-                Warn("Unknown identifier in " + form + " mode. (" + id + ")", tag);
+                LogWarning("Unknown identifier in " + form + " mode. (" + id + ")", tag);
             }
         }
     } catch (...) {
@@ -229,7 +225,7 @@ void TXMap::LoadText(TStream& stream, bool hex) {
     // The stream ended without an "XX" line: the map ends there.
     makeLayers();
     ApplyLogicalWraps();
-    Warn("Map data ends without an XX line in " + form + " mode.", tag);
+    LogWarning("Map data ends without an XX line in " + form + " mode.", tag);
 }
 
 // ----------------------------------------------------------------- saving
@@ -237,24 +233,28 @@ void TXMap::LoadText(TStream& stream, bool hex) {
 char TXMap::ResolveMode(char mode) const {
     char m = UpperCase(std::string(1, mode))[0];
     if (m == 0 || std::strchr("ABTWX", m) == nullptr) {
-        Warn("Unknown mode specified, using automatic mode determination.", SaveTag);
-        Warn("(Always binary, using 8 or 16 bit mode depending tile IDs in map.)", SaveTag);
+        LogWarning("Unknown mode specified, using automatic mode determination.", SaveTag);
+        LogWarning("(Always binary, using 8 or 16 bit mode depending tile IDs in map.)", SaveTag);
         m = 'A';
     }
     if (!HasOnlyByteTiles() && (m == 'A' || m == 'B' || m == 'T')) {
-        Warn("The tile map contains tiles with ID above 255,", SaveTag);
-        Warn("so cannot use file formats with 8 bit tile size.", SaveTag);
-        Warn("Using 16 bit binary mode.", SaveTag);
+        LogWarning("The tile map contains tiles with ID above 255,", SaveTag);
+        LogWarning("so cannot use file formats with 8 bit tile size.", SaveTag);
+        LogWarning("Using 16 bit binary mode.", SaveTag);
         m = 'W';
     } else if (m == 'A') {
-        Warn("The tile map contains tiles only with ID below 256,", SaveTag);
-        Warn("so 8 bit binary mode will be used.", SaveTag);
+        LogWarning("The tile map contains tiles only with ID below 256,", SaveTag);
+        LogWarning("so 8 bit binary mode will be used.", SaveTag);
         m = 'B';
     }
     return m;
 }
 
-static bool IsUnset(const std::string& text) { return text.empty() || text == "Unknown"; }
+namespace {
+
+bool IsUnset(const std::string& text) { return text.empty() || text == "Unknown"; }
+
+}  // namespace
 
 std::string TXMap::CheckForm(char mode) const {
     const bool binary = mode == 'B' || mode == 'W';
@@ -300,8 +300,8 @@ bool TXMap::Save(TStream& stream, char mode) {
     char m = ResolveMode(mode);
     std::string reason = CheckForm(m);
     if (!reason.empty()) {
-        Warn("Cannot save in " + FormName(m) + " mode: " + reason, SaveTag);
-        Warn("Nothing was written.", SaveTag);
+        LogWarning("Cannot save in " + FormName(m) + " mode: " + reason, SaveTag);
+        LogWarning("Nothing was written.", SaveTag);
         return false;
     }
     switch (m) {

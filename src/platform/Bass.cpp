@@ -4,9 +4,13 @@
 
 #include <cstring>
 
-static bool DeviceOpen = false;
+namespace {
 
-static void Silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<size_t>(len)); }
+bool DeviceOpen = false;
+
+void Silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<size_t>(len)); }
+
+}  // namespace
 
 uint32_t BASS_GetVersion() { return 0x02040000u; }
 

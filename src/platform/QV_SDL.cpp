@@ -24,14 +24,18 @@ std::function<void(uint32_t)> PlatformDelay = [](uint32_t ms) { SDL_Delay(ms); }
 bool NoFrameWait = false;
 std::function<void(uint32_t)> OnFrameShown;
 
-static SDL_Surface* VideoSurface = nullptr;
-static SDL_Surface* SecondarySurface = nullptr;
-static bool UseSecondary = false;
-static bool Doubled = false;
-static uint32_t Width = 0, Height = 0;
-static bool AudioReady = false;
+namespace {
 
-static const char* const SrcInitialize = "QV_SDL, Initialize";
+SDL_Surface* VideoSurface = nullptr;
+SDL_Surface* SecondarySurface = nullptr;
+bool UseSecondary = false;
+bool Doubled = false;
+uint32_t Width = 0, Height = 0;
+bool AudioReady = false;
+
+const char* const SrcInitialize = "QV_SDL, Initialize";
+
+}  // namespace
 
 // ---------------------------------------------------------------- receivers
 
@@ -136,12 +140,11 @@ bool TMouseObjects::Dispatch(const SDL_Event& event) {
     if (Objects.empty()) return false;
     for (size_t i = Objects.size(); i-- > Floor;) {
         if (Objects[i]->HandleEvent(event)) {
-            if (Logger)
-                Logger->Trace("Event handled by object number " + std::to_string(i) + " (" + Objects[i]->Name + ")");
+            LogTrace("Event handled by object number " + std::to_string(i) + " (" + Objects[i]->Name + ")");
             return true;
         }
     }
-    if (Logger) Logger->Trace("Event not handled by any objects.");
+    LogTrace("Event not handled by any objects.");
     return false;
 }
 
@@ -162,19 +165,21 @@ bool TTypedChars::Get(char& c) {
 
 // ---------------------------------------------------------------- start and stop
 
+namespace {
+
 // The video surface belongs to SDL: the screen image lets go of it before
 // it is freed.
-static void ReleaseSurfaces() {
+void ReleaseSurfaces() {
     if (ScreenImage) ScreenImage->Surface = nullptr;
     ScreenImage.reset();
     BackImage.reset();
 }
 
-static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
+void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     Doubled = (flags & QV_DOUBLED) != 0;
     flags &= ~QV_DOUBLED;
     if (SDL_Init(SDL_INIT_VIDEO) == -1) {
-        Logger->Error(std::string("Could not initialize SDL : ") + SDL_GetError(), SrcInitialize);
+        LogError(std::string("Could not initialize SDL : ") + SDL_GetError(), SrcInitialize);
         SDL_Quit();
         Halt(1);
     }
@@ -183,9 +188,9 @@ static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t f
     uint32_t sdlFlags = flags & ~QV_SECONDARY;
     VideoSurface = SDL_SetVideoMode(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF));
     if (!VideoSurface) {
-        Logger->Error("Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" +
-                          std::to_string(depth) + " video mode : " + SDL_GetError(),
-                      SrcInitialize);
+        LogError("Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) +
+                     " video mode : " + SDL_GetError(),
+                 SrcInitialize);
         SDL_Quit();
         Halt(1);
     }
@@ -198,7 +203,7 @@ static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t f
         }
         SecondarySurface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(Width), static_cast<int>(Height), depth, 0, 0, 0, 0);
         if (!SecondarySurface) {
-            Logger->Error(std::string("Couldn't create secondary surface: ") + SDL_GetError(), SrcInitialize);
+            LogError(std::string("Couldn't create secondary surface: ") + SDL_GetError(), SrcInitialize);
             ReleaseSurfaces();
             SDL_Quit();
             Halt(1);
@@ -213,6 +218,10 @@ static void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t f
     FrameCount = 0;
     RemainingSum = 0;
 }
+
+}  // namespace
+
+namespace QV_SDL {
 
 void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     UseSecondary = (flags & QV_SECONDARY) != 0;
@@ -235,30 +244,30 @@ void Finalize() {
     SecondarySurface = nullptr;
     if (AudioReady) {
         BASS_Free();
-        Logger->Status("BASS: Shutdown...", "QV_SDL, Finalize");
+        LogStatus("BASS: Shutdown...", "QV_SDL, Finalize");
     }
     AudioReady = false;
     SDL_Quit();
     MouseObjects.reset();
     CommandQueue.reset();
     if (FrameCount > 0)
-        Logger->Status("QV_SDL: Average ms remaining in each frame: " + std::to_string(RemainingSum / FrameCount),
-                       "QV_SDL, Finalize");
+        LogStatus("QV_SDL: Average ms remaining in each frame: " + std::to_string(RemainingSum / FrameCount),
+                  "QV_SDL, Finalize");
 }
 
 void Init_Audio() {
     const char* src = "QV_SDL, Init_Audio";
     if ((BASS_GetVersion() >> 16) != 0x0204) {
-        Logger->Error("An incorrect version of BASS.DLL was loaded", src);
+        LogError("An incorrect version of BASS.DLL was loaded", src);
         AudioReady = false;
         return;
     }
-    Logger->Status("BASS V2.4 loaded.", src);
+    LogStatus("BASS V2.4 loaded.", src);
     if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
-        Logger->Error("BASS: Can't initialize device!", src);
+        LogError("BASS: Can't initialize device!", src);
         AudioReady = false;
     } else {
-        Logger->Status("BASS: Device initialized.", src);
+        LogStatus("BASS: Device initialized.", src);
         AudioReady = true;
     }
 }
@@ -282,7 +291,7 @@ void Flip() {
         if (Doubled) {
             DoubleBlit(SecondarySurface, VideoSurface);
         } else if (SDL_UpperBlit(SecondarySurface, nullptr, VideoSurface, nullptr) != 0) {
-            Logger->Warning("Flip Blit failed...", "QV_SDL, Flip");
+            LogWarning("Flip Blit failed...", "QV_SDL, Flip");
         }
     }
     uint32_t r = TimeLeft();
@@ -373,10 +382,6 @@ void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b) {
     FillRect(x, y1, 1, y2 - y1 + 1, r, g, b);
 }
 
-bool MustLock(SDL_Surface* surface) {
-    return surface && (surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) != 0);
-}
-
 void DoubleBlit(SDL_Surface* source, SDL_Surface* destination) {
     if (!source || !destination) return;
     if (destination->w < 2 * source->w || destination->h < 2 * source->h) return;
@@ -410,27 +415,6 @@ void DoubleBlit(SDL_Surface* source, SDL_Surface* destination) {
     if (lockS) SDL_UnlockSurface(source);
 }
 
-std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
-    auto out = std::make_unique<TMemoryStream>();
-    if (!image || !image->Surface) return out;
-    SDL_Surface* s = image->Surface;
-    out->WriteU16(static_cast<uint16_t>(s->w));
-    out->WriteU16(static_cast<uint16_t>(s->h));
-    bool lock = MustLock(s);
-    if (lock && SDL_LockSurface(s) != 0) return out;
-    std::vector<uint8_t> row(static_cast<size_t>(s->w));
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
-            uint8_t r, g, b;
-            SDL_GetRGB(image->GetPixel(x, y), s->format, &r, &g, &b);
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
-        }
-        out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
-    }
-    if (lock) SDL_UnlockSurface(s);
-    return out;
-}
-
 bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
     if (!surface) return false;
     SDL_RWops* rw = SDL_RWFromFile(fileName.c_str(), "wb");
@@ -438,7 +422,13 @@ bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
     return SDL_SaveBMP_RW(surface, rw, 1) == 0;
 }
 
+}  // namespace QV_SDL
+
+namespace {
+
 // Shut-down after an early end (Halt) that skipped Finalize.
-static void DoneQV_SDL() { ReleaseSurfaces(); }
+void DoneQV_SDL() { ReleaseSurfaces(); }
+
+}  // namespace
 
 const TUnitInfo QV_SDLInfo = {"QV_SDL", "1.1.5", nullptr, DoneQV_SDL};

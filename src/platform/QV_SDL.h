@@ -92,6 +92,10 @@ struct TTypedChars {
 };
 extern TTypedChars TypedChars;
 
+// The platform's operations, under the unit's name (TMain and the screens
+// call QV_SDL::Initialize, QV_SDL::Flip, ...).
+namespace QV_SDL {
+
 // The surface every drawing operation draws on: BackImage when a secondary
 // surface exists, else ScreenImage.
 TImage* DrawTarget();
@@ -116,12 +120,10 @@ void HLine(int16_t x, int16_t y, int16_t length, uint8_t r, uint8_t g, uint8_t b
 void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b);
 
 void DoubleBlit(SDL_Surface* source, SDL_Surface* destination);
-bool MustLock(SDL_Surface* surface);
-// Width and height (16-bit each), then one grey byte per pixel, rows from
-// the top: (red*30 + green*59 + blue*11) div 100. Left at its end.
-std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image);
 // false when SDL could not write the file.
 bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName);
+
+}  // namespace QV_SDL
 
 // ---- hooks for tests and the headless driver
 // The clock used by frame pacing (SDL's by default).

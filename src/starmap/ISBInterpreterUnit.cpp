@@ -89,7 +89,7 @@ void TISBInterpreter::Load(TStream& Stream) {
 }
 
 void TISBInterpreter::Load(const std::string& FileName) {
-    std::unique_ptr<TStream> stream = StreamOpener->OpenStream(FileName);
+    std::unique_ptr<TStream> stream = OpenResource(FileName);
     Load(*stream);
 }
 
@@ -100,7 +100,7 @@ std::unique_ptr<TImage> TISBInterpreter::Run() {
 
     TCursor cursor(Program->Bytes());
     uint8_t opcode = cursor.B();
-    while (cursor.Ok && opcode != 255 && !cursor.AtEnd()) {
+    while (cursor.Ok && opcode != ISBOpcode::End && !cursor.AtEnd()) {
         const size_t start = cursor.Pos - 1;
         if (!Execute(opcode, cursor)) {
             Warn("Program ends inside opcode " + IntToStr(opcode) + " at " + IntToStr(static_cast<int64_t>(start)) +
@@ -114,9 +114,7 @@ std::unique_ptr<TImage> TISBInterpreter::Run() {
     return picture;
 }
 
-void TISBInterpreter::Warn(const std::string& Text) {
-    LogWarning(Text, RunTag);
-}
+void TISBInterpreter::Warn(const std::string& Text) { LogWarning(Text, RunTag); }
 
 bool TISBInterpreter::ValidSlot(uint32_t Slot) {
     if (Slot < SlotCount) return true;
@@ -241,15 +239,15 @@ void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
 // Executes one opcode; false when the program ends inside its operands.
 bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
     switch (Opcode) {
-        case 0:    // palette entries from RGB, mapped to the picture's format
-        case 1: {  // palette entries, raw 32-bit values
+        case ISBOpcode::PaletteRGB:    // palette entries from RGB, mapped to the picture's format
+        case ISBOpcode::PaletteRaw: {  // palette entries, raw 32-bit values
             const uint32_t start = C.B(), n = C.B();
-            const uint32_t size = Opcode == 0 ? 3 : 4;
+            const uint32_t size = Opcode == ISBOpcode::PaletteRGB ? 3 : 4;
             if (!C.Ok || !C.Has(uint64_t(n) * size)) return false;
             bool overflow = false;
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t value;
-                if (Opcode == 0) {
+                if (Opcode == ISBOpcode::PaletteRGB) {
                     const uint8_t r = C.B(), g = C.B(), b = C.B();
                     value = MapTarget(r, g, b);
                 } else {
@@ -261,16 +259,16 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             if (overflow) Warn("Palette index out of range! (" + IntToStr(static_cast<int64_t>(start + n - 1)) + ")");
             return true;
         }
-        case 2:     // pixel block, palette colours
-        case 14:    // pixel block, palette colours, key byte leaves the pixel
-        case 20: {  // pixel block, RGB
+        case ISBOpcode::PixelBlock:       // pixel block, palette colours
+        case ISBOpcode::KeyedPixelBlock:  // pixel block, palette colours, key byte leaves the pixel
+        case ISBOpcode::PixelBlockRGB: {  // pixel block, RGB
             const uint32_t x = C.W(), y = C.W(), w = C.W(), h = C.W();
-            const int key = Opcode == 14 ? C.B() : -1;
-            const uint32_t size = Opcode == 20 ? 3 : 1;
+            const int key = Opcode == ISBOpcode::KeyedPixelBlock ? C.B() : -1;
+            const uint32_t size = Opcode == ISBOpcode::PixelBlockRGB ? 3 : 1;
             if (!C.Ok || !C.Has(uint64_t(w) * h * size)) return false;
             for (uint32_t r = 0; r < h; ++r)
                 for (uint32_t c = 0; c < w; ++c) {
-                    if (Opcode == 20) {
+                    if (Opcode == ISBOpcode::PixelBlockRGB) {
                         const uint8_t red = C.B(), green = C.B(), blue = C.B();
                         PutTargetPixel(int64_t(x) + c, int64_t(y) + r, MapTarget(red, green, blue));
                     } else {
@@ -280,19 +278,19 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
                 }
             return true;
         }
-        case 3:     // new sub-image, palette colours
-        case 21:    // new sub-image, RGB
-        case 22: {  // new sub-image, raw 32-bit values
+        case ISBOpcode::SubImage:       // new sub-image, palette colours
+        case ISBOpcode::SubImageRGB:    // new sub-image, RGB
+        case ISBOpcode::SubImageRaw: {  // new sub-image, raw 32-bit values
             const uint32_t slot = C.B(), w = C.W(), h = C.W();
-            const uint32_t size = Opcode == 3 ? 1 : (Opcode == 21 ? 3 : 4);
+            const uint32_t size = Opcode == ISBOpcode::SubImage ? 1 : (Opcode == ISBOpcode::SubImageRGB ? 3 : 4);
             if (!C.Ok || !C.Has(uint64_t(w) * h * size)) return false;
             TImage* image = NewSubImage(slot, static_cast<int32_t>(w), static_cast<int32_t>(h));
             for (uint32_t r = 0; r < h; ++r)
                 for (uint32_t c = 0; c < w; ++c) {
                     uint32_t value;
-                    if (Opcode == 3) {
+                    if (Opcode == ISBOpcode::SubImage) {
                         value = Palette[C.B()];
-                    } else if (Opcode == 21) {
+                    } else if (Opcode == ISBOpcode::SubImageRGB) {
                         const uint8_t red = C.B(), green = C.B(), blue = C.B();
                         value = image ? SDL_MapRGB(image->Surface->format, red, green, blue) : 0;
                     } else {
@@ -302,19 +300,19 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
                 }
             return true;
         }
-        case 4: {  // draw a sub-image
+        case ISBOpcode::DrawImage: {  // draw a sub-image
             const uint32_t x = C.W(), y = C.W(), slot = C.B();
             if (!C.Ok) return false;
             if (TImage* image = SlotImage(slot)) DrawOnTarget(x, y, *image);
             return true;
         }
-        case 5: {  // free a sub-image
+        case ISBOpcode::FreeImage: {  // free a sub-image
             const uint32_t slot = C.B();
             if (!C.Ok) return false;
             if (ValidSlot(slot)) Images[slot].reset();
             return true;
         }
-        case 6: {  // point list
+        case ISBOpcode::SetPoints: {  // point list
             const uint32_t n = C.W();
             if (!C.Ok || !C.Has(uint64_t(n) * 4)) return false;
             Points.assign(n, TPoint{});
@@ -324,10 +322,10 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             }
             return true;
         }
-        case 7:
+        case ISBOpcode::ClearPoints:
             Points.clear();
             return true;
-        case 8: {  // stamp along the line between two points
+        case ISBOpcode::StampLine: {  // stamp along the line between two points
             const uint32_t a = C.W(), b = C.W(), slot = C.B();
             if (!C.Ok) return false;
             TPoint p1, p2;
@@ -335,47 +333,48 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
                 if (PointAt(a, p1) && PointAt(b, p2)) StampLine(p1, p2, *image);
             return true;
         }
-        case 9:     // sub-image at every point
-        case 16: {  // sub-image centred on every point
+        case ISBOpcode::DrawAtPoints:   // sub-image at every point
+        case ISBOpcode::DrawCentred: {  // sub-image centred on every point
             const uint32_t slot = C.B();
             if (!C.Ok) return false;
             if (TImage* image = SlotImage(slot)) {
-                const int64_t ox = Opcode == 16 ? image->Surface->w / 2 : 0;
-                const int64_t oy = Opcode == 16 ? image->Surface->h / 2 : 0;
+                const int64_t ox = Opcode == ISBOpcode::DrawCentred ? image->Surface->w / 2 : 0;
+                const int64_t oy = Opcode == ISBOpcode::DrawCentred ? image->Surface->h / 2 : 0;
                 for (const TPoint& p : Points) DrawOnTarget(p.X - ox, p.Y - oy, *image);
             }
             return true;
         }
-        case 10: {  // fill, palette colour
+        case ISBOpcode::Fill: {  // fill, palette colour
             const uint8_t index = C.B();
             if (!C.Ok) return false;
             FillTarget(0, 0, Width, Height, Palette[index]);
             return true;
         }
-        case 11: {  // fill, RGB
+        case ISBOpcode::FillRGB: {  // fill, RGB
             const uint8_t r = C.B(), g = C.B(), b = C.B();
             if (!C.Ok) return false;
             FillTarget(0, 0, Width, Height, MapTarget(r, g, b));
             return true;
         }
-        case 12:    // horizontal line, palette colour
-        case 13:    // vertical line, palette colour
-        case 18:    // horizontal line, RGB
-        case 19: {  // vertical line, RGB
+        case ISBOpcode::HLine:       // horizontal line, palette colour
+        case ISBOpcode::VLine:       // vertical line, palette colour
+        case ISBOpcode::HLineRGB:    // horizontal line, RGB
+        case ISBOpcode::VLineRGB: {  // vertical line, RGB
             const uint32_t x = C.W(), y = C.W(), length = C.W();
             uint32_t color;
-            if (Opcode <= 13) {
+            if (Opcode == ISBOpcode::HLine || Opcode == ISBOpcode::VLine) {
                 color = Palette[C.B()];
             } else {
                 const uint8_t r = C.B(), g = C.B(), b = C.B();
                 color = C.Ok ? MapTarget(r, g, b) : 0;
             }
             if (!C.Ok) return false;
-            if (Opcode == 12 || Opcode == 18) FillTarget(x, y, length, 1, color);
+            if (Opcode == ISBOpcode::HLine || Opcode == ISBOpcode::HLineRGB)
+                FillTarget(x, y, length, 1, color);
             else FillTarget(x, y, 1, length, color);
             return true;
         }
-        case 15: {  // polyline of stamps through listed points
+        case ISBOpcode::StampPolyline: {  // polyline of stamps through listed points
             const uint32_t slot = C.B(), n = C.W();
             if (!C.Ok || !C.Has(uint64_t(n) * 2)) return false;
             std::vector<uint32_t> indexes(n);
@@ -388,11 +387,11 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             }
             return true;
         }
-        case 17:    // filled rectangle, palette colour
-        case 23: {  // filled rectangle, RGB
+        case ISBOpcode::Rect:       // filled rectangle, palette colour
+        case ISBOpcode::RectRGB: {  // filled rectangle, RGB
             const uint32_t x = C.W(), y = C.W(), w = C.W(), h = C.W();
             uint32_t color;
-            if (Opcode == 17) {
+            if (Opcode == ISBOpcode::Rect) {
                 color = Palette[C.B()];
             } else {
                 const uint8_t r = C.B(), g = C.B(), b = C.B();
@@ -402,11 +401,11 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             FillTarget(x, y, w, h, color);
             return true;
         }
-        case 24:    // one pixel, palette colour
-        case 25: {  // one pixel, RGB
+        case ISBOpcode::Pixel:       // one pixel, palette colour
+        case ISBOpcode::PixelRGB: {  // one pixel, RGB
             const uint32_t x = C.W(), y = C.W();
             uint32_t color;
-            if (Opcode == 24) {
+            if (Opcode == ISBOpcode::Pixel) {
                 color = Palette[C.B()];
             } else {
                 const uint8_t r = C.B(), g = C.B(), b = C.B();
@@ -416,16 +415,17 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             PutTargetPixel(x, y, color);
             return true;
         }
-        case 26:    // n pixels, palette colour
-        case 27:    // n pixels, RGB
-        case 28:    // n rectangles, palette colour
-        case 29:    // the same as 28
-        case 30:    // n horizontal lines, palette colour
-        case 31:    // n horizontal lines, RGB
-        case 32:    // n vertical lines, palette colour
-        case 33: {  // n vertical lines, RGB
+        case ISBOpcode::Pixels:       // n pixels, palette colour
+        case ISBOpcode::PixelsRGB:    // n pixels, RGB
+        case ISBOpcode::Rects:        // n rectangles, palette colour
+        case ISBOpcode::RectsToo:     // the same as 28
+        case ISBOpcode::HLines:       // n horizontal lines, palette colour
+        case ISBOpcode::HLinesRGB:    // n horizontal lines, RGB
+        case ISBOpcode::VLines:       // n vertical lines, palette colour
+        case ISBOpcode::VLinesRGB: {  // n vertical lines, RGB
             const uint32_t n = C.W();
-            const bool rgb = Opcode == 27 || Opcode == 31 || Opcode == 33;
+            const bool rgb =
+                Opcode == ISBOpcode::PixelsRGB || Opcode == ISBOpcode::HLinesRGB || Opcode == ISBOpcode::VLinesRGB;
             uint32_t color;
             if (rgb) {
                 const uint8_t r = C.B(), g = C.B(), b = C.B();
@@ -433,18 +433,19 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             } else {
                 color = Palette[C.B()];
             }
-            const uint32_t size = (Opcode <= 27) ? 4 : (Opcode <= 29 ? 8 : 6);
+            const uint32_t size = (Opcode <= ISBOpcode::PixelsRGB) ? 4 : (Opcode <= ISBOpcode::RectsToo ? 8 : 6);
             if (!C.Ok || !C.Has(uint64_t(n) * size)) return false;
             for (uint32_t i = 0; i < n; ++i) {
                 const uint32_t x = C.W(), y = C.W();
-                if (Opcode <= 27) {
+                if (Opcode <= ISBOpcode::PixelsRGB) {
                     PutTargetPixel(x, y, color);
-                } else if (Opcode <= 29) {
+                } else if (Opcode <= ISBOpcode::RectsToo) {
                     const uint32_t w = C.W(), h = C.W();
                     FillTarget(x, y, w, h, color);
                 } else {
                     const uint32_t length = C.W();
-                    if (Opcode <= 31) FillTarget(x, y, length, 1, color);
+                    if (Opcode <= ISBOpcode::HLinesRGB)
+                        FillTarget(x, y, length, 1, color);
                     else FillTarget(x, y, 1, length, color);
                 }
             }

@@ -43,6 +43,45 @@ private:
     int64_t X1 = 0, Y1 = 0, DX = 0, DY = 0, D = 0, Sign = 1;
 };
 
+// The opcodes of an ISB program; 34-254 do nothing, End stops the program.
+namespace ISBOpcode {
+constexpr uint8_t PaletteRGB = 0;
+constexpr uint8_t PaletteRaw = 1;
+constexpr uint8_t PixelBlock = 2;
+constexpr uint8_t SubImage = 3;
+constexpr uint8_t DrawImage = 4;
+constexpr uint8_t FreeImage = 5;
+constexpr uint8_t SetPoints = 6;
+constexpr uint8_t ClearPoints = 7;
+constexpr uint8_t StampLine = 8;
+constexpr uint8_t DrawAtPoints = 9;
+constexpr uint8_t Fill = 10;
+constexpr uint8_t FillRGB = 11;
+constexpr uint8_t HLine = 12;
+constexpr uint8_t VLine = 13;
+constexpr uint8_t KeyedPixelBlock = 14;
+constexpr uint8_t StampPolyline = 15;
+constexpr uint8_t DrawCentred = 16;
+constexpr uint8_t Rect = 17;
+constexpr uint8_t HLineRGB = 18;
+constexpr uint8_t VLineRGB = 19;
+constexpr uint8_t PixelBlockRGB = 20;
+constexpr uint8_t SubImageRGB = 21;
+constexpr uint8_t SubImageRaw = 22;
+constexpr uint8_t RectRGB = 23;
+constexpr uint8_t Pixel = 24;
+constexpr uint8_t PixelRGB = 25;
+constexpr uint8_t Pixels = 26;
+constexpr uint8_t PixelsRGB = 27;
+constexpr uint8_t Rects = 28;
+constexpr uint8_t RectsToo = 29;  // the same as Rects
+constexpr uint8_t HLines = 30;
+constexpr uint8_t HLinesRGB = 31;
+constexpr uint8_t VLines = 32;
+constexpr uint8_t VLinesRGB = 33;
+constexpr uint8_t End = 255;
+}  // namespace ISBOpcode
+
 // Runs an ISB picture program: a header "ISB0", the picture width and
 // height (16 bits each), then opcodes with their operands that set palette
 // entries, draw pixels, lines, rectangles and pixel blocks, build sub-images

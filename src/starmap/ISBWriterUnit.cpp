@@ -50,7 +50,7 @@ void TISBWriter::Header(uint16_t Width, uint16_t Height) {
 
 void TISBWriter::PaletteRGB(uint8_t Start, const std::vector<TISBColor>& Colors) {
     CheckCount(Colors.size(), 255, "palette list");
-    Byte(0);
+    Byte(ISBOpcode::PaletteRGB);
     Byte(Start);
     Byte(static_cast<uint8_t>(Colors.size()));
     for (const TISBColor& c : Colors) Color(c);
@@ -58,7 +58,7 @@ void TISBWriter::PaletteRGB(uint8_t Start, const std::vector<TISBColor>& Colors)
 
 void TISBWriter::PaletteRaw(uint8_t Start, const std::vector<uint32_t>& Values) {
     CheckCount(Values.size(), 255, "palette list");
-    Byte(1);
+    Byte(ISBOpcode::PaletteRaw);
     Byte(Start);
     Byte(static_cast<uint8_t>(Values.size()));
     for (uint32_t v : Values) Out.WriteU32(v);
@@ -66,7 +66,7 @@ void TISBWriter::PaletteRaw(uint8_t Start, const std::vector<uint32_t>& Values) 
 
 void TISBWriter::PixelBlock(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, const std::vector<uint8_t>& Indexes) {
     CheckBlock(Indexes.size(), W, H, "pixel block");
-    Byte(2);
+    Byte(ISBOpcode::PixelBlock);
     Word(X);
     Word(Y);
     Word(W);
@@ -76,7 +76,7 @@ void TISBWriter::PixelBlock(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, cons
 
 void TISBWriter::SubImage(uint8_t Slot, uint16_t W, uint16_t H, const std::vector<uint8_t>& Indexes) {
     CheckBlock(Indexes.size(), W, H, "sub-image");
-    Byte(3);
+    Byte(ISBOpcode::SubImage);
     Byte(Slot);
     Word(W);
     Word(H);
@@ -84,51 +84,51 @@ void TISBWriter::SubImage(uint8_t Slot, uint16_t W, uint16_t H, const std::vecto
 }
 
 void TISBWriter::DrawImage(uint16_t X, uint16_t Y, uint8_t Slot) {
-    Byte(4);
+    Byte(ISBOpcode::DrawImage);
     Word(X);
     Word(Y);
     Byte(Slot);
 }
 
 void TISBWriter::FreeImage(uint8_t Slot) {
-    Byte(5);
+    Byte(ISBOpcode::FreeImage);
     Byte(Slot);
 }
 
 void TISBWriter::SetPoints(const std::vector<TPoint>& Points) {
     CheckCount(Points.size(), 0xFFFF, "point list");
     CheckPoints(Points);
-    Byte(6);
+    Byte(ISBOpcode::SetPoints);
     Count(Points.size());
     PointList(Points);
 }
 
-void TISBWriter::ClearPoints() { Byte(7); }
+void TISBWriter::ClearPoints() { Byte(ISBOpcode::ClearPoints); }
 
 void TISBWriter::StampLine(uint16_t A, uint16_t B, uint8_t Slot) {
-    Byte(8);
+    Byte(ISBOpcode::StampLine);
     Word(A);
     Word(B);
     Byte(Slot);
 }
 
 void TISBWriter::DrawAtPoints(uint8_t Slot) {
-    Byte(9);
+    Byte(ISBOpcode::DrawAtPoints);
     Byte(Slot);
 }
 
 void TISBWriter::Fill(uint8_t Index) {
-    Byte(10);
+    Byte(ISBOpcode::Fill);
     Byte(Index);
 }
 
 void TISBWriter::FillRGB(TISBColor Value) {
-    Byte(11);
+    Byte(ISBOpcode::FillRGB);
     Color(Value);
 }
 
 void TISBWriter::HLine(uint16_t X, uint16_t Y, uint16_t Length, uint8_t Index) {
-    Byte(12);
+    Byte(ISBOpcode::HLine);
     Word(X);
     Word(Y);
     Word(Length);
@@ -136,7 +136,7 @@ void TISBWriter::HLine(uint16_t X, uint16_t Y, uint16_t Length, uint8_t Index) {
 }
 
 void TISBWriter::VLine(uint16_t X, uint16_t Y, uint16_t Length, uint8_t Index) {
-    Byte(13);
+    Byte(ISBOpcode::VLine);
     Word(X);
     Word(Y);
     Word(Length);
@@ -146,7 +146,7 @@ void TISBWriter::VLine(uint16_t X, uint16_t Y, uint16_t Length, uint8_t Index) {
 void TISBWriter::KeyedPixelBlock(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, uint8_t Key,
                                  const std::vector<uint8_t>& Indexes) {
     CheckBlock(Indexes.size(), W, H, "pixel block");
-    Byte(14);
+    Byte(ISBOpcode::KeyedPixelBlock);
     Word(X);
     Word(Y);
     Word(W);
@@ -157,19 +157,19 @@ void TISBWriter::KeyedPixelBlock(uint16_t X, uint16_t Y, uint16_t W, uint16_t H,
 
 void TISBWriter::StampPolyline(uint8_t Slot, const std::vector<uint16_t>& PointIndexes) {
     CheckCount(PointIndexes.size(), 0xFFFF, "point index list");
-    Byte(15);
+    Byte(ISBOpcode::StampPolyline);
     Byte(Slot);
     Count(PointIndexes.size());
     for (uint16_t i : PointIndexes) Word(i);
 }
 
 void TISBWriter::DrawCentred(uint8_t Slot) {
-    Byte(16);
+    Byte(ISBOpcode::DrawCentred);
     Byte(Slot);
 }
 
 void TISBWriter::Rect(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, uint8_t Index) {
-    Byte(17);
+    Byte(ISBOpcode::Rect);
     Word(X);
     Word(Y);
     Word(W);
@@ -178,7 +178,7 @@ void TISBWriter::Rect(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, uint8_t In
 }
 
 void TISBWriter::HLineRGB(uint16_t X, uint16_t Y, uint16_t Length, TISBColor Value) {
-    Byte(18);
+    Byte(ISBOpcode::HLineRGB);
     Word(X);
     Word(Y);
     Word(Length);
@@ -186,7 +186,7 @@ void TISBWriter::HLineRGB(uint16_t X, uint16_t Y, uint16_t Length, TISBColor Val
 }
 
 void TISBWriter::VLineRGB(uint16_t X, uint16_t Y, uint16_t Length, TISBColor Value) {
-    Byte(19);
+    Byte(ISBOpcode::VLineRGB);
     Word(X);
     Word(Y);
     Word(Length);
@@ -195,7 +195,7 @@ void TISBWriter::VLineRGB(uint16_t X, uint16_t Y, uint16_t Length, TISBColor Val
 
 void TISBWriter::PixelBlockRGB(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, const std::vector<TISBColor>& Colors) {
     CheckBlock(Colors.size(), W, H, "pixel block");
-    Byte(20);
+    Byte(ISBOpcode::PixelBlockRGB);
     Word(X);
     Word(Y);
     Word(W);
@@ -205,7 +205,7 @@ void TISBWriter::PixelBlockRGB(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, c
 
 void TISBWriter::SubImageRGB(uint8_t Slot, uint16_t W, uint16_t H, const std::vector<TISBColor>& Colors) {
     CheckBlock(Colors.size(), W, H, "sub-image");
-    Byte(21);
+    Byte(ISBOpcode::SubImageRGB);
     Byte(Slot);
     Word(W);
     Word(H);
@@ -214,7 +214,7 @@ void TISBWriter::SubImageRGB(uint8_t Slot, uint16_t W, uint16_t H, const std::ve
 
 void TISBWriter::SubImageRaw(uint8_t Slot, uint16_t W, uint16_t H, const std::vector<uint32_t>& Values) {
     CheckBlock(Values.size(), W, H, "sub-image");
-    Byte(22);
+    Byte(ISBOpcode::SubImageRaw);
     Byte(Slot);
     Word(W);
     Word(H);
@@ -222,7 +222,7 @@ void TISBWriter::SubImageRaw(uint8_t Slot, uint16_t W, uint16_t H, const std::ve
 }
 
 void TISBWriter::RectRGB(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, TISBColor Value) {
-    Byte(23);
+    Byte(ISBOpcode::RectRGB);
     Word(X);
     Word(Y);
     Word(W);
@@ -231,14 +231,14 @@ void TISBWriter::RectRGB(uint16_t X, uint16_t Y, uint16_t W, uint16_t H, TISBCol
 }
 
 void TISBWriter::Pixel(uint16_t X, uint16_t Y, uint8_t Index) {
-    Byte(24);
+    Byte(ISBOpcode::Pixel);
     Word(X);
     Word(Y);
     Byte(Index);
 }
 
 void TISBWriter::PixelRGB(uint16_t X, uint16_t Y, TISBColor Value) {
-    Byte(25);
+    Byte(ISBOpcode::PixelRGB);
     Word(X);
     Word(Y);
     Color(Value);
@@ -247,7 +247,7 @@ void TISBWriter::PixelRGB(uint16_t X, uint16_t Y, TISBColor Value) {
 void TISBWriter::Pixels(uint8_t Index, const std::vector<TPoint>& Points) {
     CheckCount(Points.size(), 0xFFFF, "pixel list");
     CheckPoints(Points);
-    Byte(26);
+    Byte(ISBOpcode::Pixels);
     Count(Points.size());
     Byte(Index);
     PointList(Points);
@@ -256,7 +256,7 @@ void TISBWriter::Pixels(uint8_t Index, const std::vector<TPoint>& Points) {
 void TISBWriter::PixelsRGB(TISBColor Value, const std::vector<TPoint>& Points) {
     CheckCount(Points.size(), 0xFFFF, "pixel list");
     CheckPoints(Points);
-    Byte(27);
+    Byte(ISBOpcode::PixelsRGB);
     Count(Points.size());
     Color(Value);
     PointList(Points);
@@ -290,7 +290,7 @@ void WriteLines(TStream& Out, const std::vector<TISBLine>& Lines) {
 
 void TISBWriter::HLines(uint8_t Index, const std::vector<TISBLine>& Lines) {
     CheckCount(Lines.size(), 0xFFFF, "line list");
-    Byte(30);
+    Byte(ISBOpcode::HLines);
     Count(Lines.size());
     Byte(Index);
     WriteLines(Out, Lines);
@@ -298,7 +298,7 @@ void TISBWriter::HLines(uint8_t Index, const std::vector<TISBLine>& Lines) {
 
 void TISBWriter::HLinesRGB(TISBColor Value, const std::vector<TISBLine>& Lines) {
     CheckCount(Lines.size(), 0xFFFF, "line list");
-    Byte(31);
+    Byte(ISBOpcode::HLinesRGB);
     Count(Lines.size());
     Color(Value);
     WriteLines(Out, Lines);
@@ -306,7 +306,7 @@ void TISBWriter::HLinesRGB(TISBColor Value, const std::vector<TISBLine>& Lines) 
 
 void TISBWriter::VLines(uint8_t Index, const std::vector<TISBLine>& Lines) {
     CheckCount(Lines.size(), 0xFFFF, "line list");
-    Byte(32);
+    Byte(ISBOpcode::VLines);
     Count(Lines.size());
     Byte(Index);
     WriteLines(Out, Lines);
@@ -314,7 +314,7 @@ void TISBWriter::VLines(uint8_t Index, const std::vector<TISBLine>& Lines) {
 
 void TISBWriter::VLinesRGB(TISBColor Value, const std::vector<TISBLine>& Lines) {
     CheckCount(Lines.size(), 0xFFFF, "line list");
-    Byte(33);
+    Byte(ISBOpcode::VLinesRGB);
     Count(Lines.size());
     Color(Value);
     WriteLines(Out, Lines);
@@ -322,4 +322,4 @@ void TISBWriter::VLinesRGB(TISBColor Value, const std::vector<TISBLine>& Lines) 
 
 void TISBWriter::Opcode(uint8_t Code) { Byte(Code); }
 
-void TISBWriter::End() { Byte(255); }
+void TISBWriter::End() { Byte(ISBOpcode::End); }

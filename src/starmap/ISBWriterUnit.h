@@ -57,7 +57,7 @@ public:
     void PixelRGB(uint16_t X, uint16_t Y, TISBColor Color);                                      // 25
     void Pixels(uint8_t Index, const std::vector<TPoint>& Points);                               // 26
     void PixelsRGB(TISBColor Color, const std::vector<TPoint>& Points);                          // 27
-    void Rects(uint8_t Index, const std::vector<TISBRect>& Rects, uint8_t Opcode = 28);          // 28 or 29
+    void Rects(uint8_t Index, const std::vector<TISBRect>& Rects, uint8_t Opcode = ISBOpcode::Rects);  // 28 or 29
     void HLines(uint8_t Index, const std::vector<TISBLine>& Lines);                              // 30
     void HLinesRGB(TISBColor Color, const std::vector<TISBLine>& Lines);                         // 31
     void VLines(uint8_t Index, const std::vector<TISBLine>& Lines);                              // 32

@@ -74,7 +74,7 @@ TStarMap::TStarMap() {
         for (int32_t y = 0; y < StripHeight; ++y) TitleBar->PutPixel(x, y, alpha);
     }
     Circle = TImage::LoadImage("circle.tga");
-    DrawImageFile(0, 10, "logobig.tga");
+    QV_SDL::DrawImageFile(0, 10, "logobig.tga");
 }
 
 TStarMap::~TStarMap() {
@@ -84,7 +84,7 @@ TStarMap::~TStarMap() {
     Circle.reset();
     Sky.reset();
     TitleBar.reset();
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
 }
 
 void TStarMap::Build(TXMapPack* Pack, const TLayout& Layout) {
@@ -264,12 +264,12 @@ void TStarMap::Update() {
 
 void TStarMap::Draw() {
     if (TFont* font = Fonts[0].get()) font->DrawText("Select your next target", 320, 112, 1);
-    HLine(0, 138, ViewWidth, 160, 160, 160);
-    DrawImagePart(0, SkyTop, MapScroll, 0, ViewWidth, 320, Sky.get());
-    DrawImagePart(0, 460, StripScroll, 0, ViewWidth, StripHeight, Strip.get());
-    HLine(0, 459, ViewWidth, 160, 160, 160);
-    DrawImage(0, 460, TitleBar.get());
-    HLine(0, 479, ViewWidth, 160, 160, 160);
+    QV_SDL::HLine(0, 138, ViewWidth, 160, 160, 160);
+    QV_SDL::DrawImagePart(0, SkyTop, MapScroll, 0, ViewWidth, 320, Sky.get());
+    QV_SDL::DrawImagePart(0, 460, StripScroll, 0, ViewWidth, StripHeight, Strip.get());
+    QV_SDL::HLine(0, 459, ViewWidth, 160, 160, 160);
+    QV_SDL::DrawImage(0, 460, TitleBar.get());
+    QV_SDL::HLine(0, 479, ViewWidth, 160, 160, 160);
     if (Cursor) Cursor->Draw();
 }
 
@@ -277,10 +277,10 @@ int32_t TStarMap::Result() const { return Current == LinkEntry ? LinkResult : Cu
 
 int32_t TStarMap::Run() {
     do {
-        PollEvents();
+        QV_SDL::PollEvents();
         Update();
         Draw();
-        Flip();
+        QV_SDL::Flip();
     } while (!KeyDown[SDLK_SPACE] && !KeyDown[SDLK_RETURN] && !KeyDown[SDLK_ESCAPE]);
     const int32_t result = KeyDown[SDLK_ESCAPE] ? -1 : Result();
     KeyDown[SDLK_SPACE] = KeyDown[SDLK_RETURN] = KeyDown[SDLK_ESCAPE] = false;

@@ -73,7 +73,7 @@ std::string TMAD4HighLevel::ResolvePath(const std::string& name) const { return 
 bool TMAD4HighLevel::IsExists(const std::string& name) const {
     if (name.empty()) return false;
     std::string resolved = ResolvePath(name);
-    if (Logger) Logger->Debug("Looking for " + resolved, "MAD4HighLevelUnit, TMAD4HighLevel.IsExists");
+    LogDebug("Looking for " + resolved, "MAD4HighLevelUnit, TMAD4HighLevel.IsExists");
     for (const auto& v : Volumes)
         if (v.Archive->Exists(resolved)) return true;
     return false;
@@ -88,7 +88,7 @@ std::unique_ptr<TMemoryStream> TMAD4HighLevel::Open(const std::string& name) {
 }
 
 void TMAD4HighLevel::ListVolumes() const {
-    if (!Logger) return;
+    if (!LoggerActive()) return;
     Logger->WriteLine("----== MAD4 High Level - Volume listing ==----");
     Logger->WriteLine("Number of volumes mounted: " + IntToStr(static_cast<int64_t>(Volumes.size())));
     for (size_t i = 0; i < Volumes.size(); ++i)

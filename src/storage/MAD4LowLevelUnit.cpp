@@ -19,18 +19,6 @@ std::unique_ptr<uint8_t[]> ZeroBlock;
 
 std::string Tag(const char* operation) { return std::string(UnitTag) + operation; }
 
-void LogDebug(const std::string& text, const char* operation) {
-    if (Logger) Logger->Debug(text, Tag(operation));
-}
-
-void LogError(const std::string& text, const char* operation) {
-    if (Logger) Logger->Error(text, Tag(operation));
-}
-
-void LogWarning(const std::string& text, const char* operation) {
-    if (Logger) Logger->Warning(text, Tag(operation));
-}
-
 void InitUnit() { ZeroBlock = std::make_unique<uint8_t[]>(ZeroBlockSize); }
 void DoneUnit() { ZeroBlock.reset(); }
 
@@ -63,7 +51,7 @@ TMAD4LowLevel::~TMAD4LowLevel() {
     try {
         if (Mounted) TMAD4LowLevel::Unmount();
     } catch (const std::exception& e) {
-        LogError(e.what(), "Unmount");
+        LogError(e.what(), Tag("Unmount"));
     }
 }
 
@@ -114,8 +102,8 @@ void TMAD4LowLevel::AddEntry(uint32_t fourCC, int32_t size, int32_t start) {
 void TMAD4LowLevel::Mount(const std::string& fileName, bool readOnly) {
     if (Mounted) Unmount();
     Mounted = false;
-    LogDebug("Mounting file: " + fileName, "Mount");
-    LogDebug(readOnly ? "Mode: Read-only" : "Mode: Read/Write", "Mount");
+    LogDebug("Mounting file: " + fileName, Tag("Mount"));
+    LogDebug(readOnly ? "Mode: Read-only" : "Mode: Read/Write", Tag("Mount"));
     FileName = fileName;
     ArchiveStart = 0;
 
@@ -157,7 +145,7 @@ void TMAD4LowLevel::Mount(const std::string& fileName, bool readOnly) {
 
     char magic[4] = {0, 0, 0, 0};
     if (Stream->Read(magic, 4) != 4 || !IsMagic(magic)) {
-        LogError("Not a MAD4 file!", "Mount");
+        LogError("Not a MAD4 file!", Tag("Mount"));
         Stream.reset();
         Status = 2;
         Mounted = false;
@@ -173,9 +161,9 @@ void TMAD4LowLevel::Mount(const std::string& fileName, bool readOnly) {
         int64_t next = int64_t(chunk->Start) + 8 + chunk->Size;
         if (chunk->Size < 0 || next > fileSize || next > MaxPosition) {
             // A chunk that does not fit in the file ends the directory.
-            LogWarning("Chunk at " + IntToStr(chunk->Start) + " does not fit in the file (size: " +
-                           IntToStr(chunk->Size) + "); directory ends there",
-                       "Mount");
+            LogWarning("Chunk at " + IntToStr(chunk->Start) +
+                           " does not fit in the file (size: " + IntToStr(chunk->Size) + "); directory ends there",
+                       Tag("Mount"));
             break;
         }
         std::string key = ChunkKey(chunk->Start);
@@ -195,7 +183,7 @@ std::unique_ptr<TMAD4ChunkData> TMAD4LowLevel::ReadChunkData(int32_t position) {
     Stream->ReadI32(chunk->Size);
     LogDebug("Chunk found: " + FourCCToStr(chunk->FourCC) + " (start: " + IntToStr(chunk->Start) +
                  ", size: " + IntToStr(chunk->Size) + ")",
-             "ReadChunkData");
+             Tag("ReadChunkData"));
     Stream->Seek(chunk->Size, TSeekOrigin::Current);
     return chunk;
 }
@@ -234,16 +222,16 @@ void TMAD4LowLevel::WriteEnds() {
 
 int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
     std::string hex = IntToHex(fourCC, 8);
-    LogDebug(hex, "Add");
+    LogDebug(hex, Tag("Add"));
     if (fourCC == FourCC_NULL || fourCC == FourCC_ENDS) {
-        LogError("Invalid FourCC! (" + hex + ")", "Add");
+        LogError("Invalid FourCC! (" + hex + ")", Tag("Add"));
         return -1;
     }
     if (!Mounted || !Chunks) return -1;
     source.SetPosition(0);
     int64_t n = source.Size();
     if (n > MaxPosition - 8 || DirectoryEnd() + 8 + n > MaxPosition) {
-        LogError("Chunk too large (" + IntToStr(n) + " bytes)", "Add");
+        LogError("Chunk too large (" + IntToStr(n) + " bytes)", Tag("Add"));
         return -1;
     }
     auto writeBody = [&](int64_t at) {
@@ -269,7 +257,7 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
             writeBody(int64_t(c->Start) + 8);
             c->FourCC = fourCC;
             LogDebug("  Replace whole NULL (Start=" + IntToStr(c->Start) + ", Size=" + IntToStr(c->Size) + ")",
-                     "Add");
+                     Tag("Add"));
             return c->Start;
         }
     }
@@ -290,7 +278,7 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
             entry->Size = static_cast<int32_t>(n);
             entry->Start = start;
             Chunks->Insert(i, ChunkKey(start), entry);
-            LogDebug("  Overwrite partial NULL (Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ")", "Add");
+            LogDebug("  Overwrite partial NULL (Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ")", Tag("Add"));
             return start;
         }
     }
@@ -310,29 +298,29 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
     writeHeader(start, static_cast<int32_t>(n));
     writeBody(start + 8);
     AddEntry(fourCC, static_cast<int32_t>(n), static_cast<int32_t>(start));
-    LogDebug("  Put at the end (Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ")", "Add");
-    LogDebug("Start=" + IntToStr(start) + ", Size=" + IntToStr(n) +
-                 ", Streamsize=" + IntToStr(Stream ? Stream->Size() : 0),
-             "Add");
+    LogDebug("  Put at the end (Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ")", Tag("Add"));
+    LogDebug(
+        "Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ", Streamsize=" + IntToStr(Stream ? Stream->Size() : 0),
+        Tag("Add"));
     WriteEnds();
     return static_cast<int32_t>(start);
 }
 
 int32_t TMAD4LowLevel::Add(uint32_t fourCC, const void* /*buffer*/, int32_t /*size*/) {
     std::string hex = IntToHex(fourCC, 8);
-    LogDebug(hex, "Add");
+    LogDebug(hex, Tag("Add"));
     if (fourCC == FourCC_NULL || fourCC == FourCC_ENDS) {
-        LogError("Invalid FourCC! (" + hex + ")", "Add");
+        LogError("Invalid FourCC! (" + hex + ")", Tag("Add"));
         return -1;
     }
-    LogWarning("Add untyped data currently only supported with WriteOnly archives!", "Add");
+    LogWarning("Add untyped data currently only supported with WriteOnly archives!", Tag("Add"));
     return -1;
 }
 
 // ------------------------------------------------------------ free space
 
 void TMAD4LowLevel::WriteNull(int32_t start, int32_t size) {
-    LogDebug("Start: " + IntToStr(start) + ", Size: " + IntToStr(size), "WriteNull");
+    LogDebug("Start: " + IntToStr(start) + ", Size: " + IntToStr(size), Tag("WriteNull"));
     if (ReadOnly || !Stream || size < 0) return;
     uint8_t header[8];
     std::memcpy(header, "NULL", 4);
@@ -350,7 +338,7 @@ void TMAD4LowLevel::DeleteChunk(int32_t start) {
 }
 
 void TMAD4LowLevel::CombineNulls() {
-    LogDebug("Before combining NULLs", "CombineNulls");
+    LogDebug("Before combining NULLs", Tag("CombineNulls"));
     for (int32_t i = ChunkCount() - 2; i >= 0; --i) {
         TMAD4ChunkData* a = GetChunk(i);
         TMAD4ChunkData* b = GetChunk(i + 1);
@@ -363,7 +351,7 @@ void TMAD4LowLevel::CombineNulls() {
         WriteAt(b->Start, zeros, 8);
         Chunks->Delete(i + 1);
     }
-    LogDebug("After combining NULLs", "CombineNulls");
+    LogDebug("After combining NULLs", Tag("CombineNulls"));
 }
 
 // ------------------------------------------------------------ lookups

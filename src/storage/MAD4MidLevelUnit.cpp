@@ -8,17 +8,7 @@ const TUnitInfo MAD4MidLevelUnitInfo = {"MAD4MidLevelUnit", "1.10a", nullptr, nu
 
 namespace {
 
-void LogDebug(const std::string& text, const char* operation) {
-    if (Logger) Logger->Debug(text, std::string("MAD4MidLevelUnit, TMAD4MidLevel.") + operation);
-}
-
-void LogWarning(const std::string& text, const char* operation) {
-    if (Logger) Logger->Warning(text, std::string("MAD4MidLevelUnit, TMAD4MidLevel.") + operation);
-}
-
-void LogError(const std::string& text, const char* operation) {
-    if (Logger) Logger->Error(text, std::string("MAD4MidLevelUnit, TMAD4MidLevel.") + operation);
-}
+std::string Tag(const char* operation) { return std::string("MAD4MidLevelUnit, TMAD4MidLevel.") + operation; }
 
 // Reads a length byte and that many bytes, never past limit (an absolute
 // stream position). False when the string does not fit.
@@ -48,7 +38,7 @@ TMAD4MidLevel::~TMAD4MidLevel() {
     try {
         Unmount();
     } catch (const std::exception& e) {
-        LogError(e.what(), "Unmount");
+        LogError(e.what(), Tag("Unmount"));
     }
 }
 
@@ -93,7 +83,8 @@ void TMAD4MidLevel::Mount(const std::string& fileName, bool readOnly) {
             }
         }
         if (!ok) {
-            LogWarning("Damaged " + FourCCToStr(type) + " chunk at " + IntToStr(chunk->Start) + " skipped", "Mount");
+            LogWarning("Damaged " + FourCCToStr(type) + " chunk at " + IntToStr(chunk->Start) + " skipped",
+                       Tag("Mount"));
             continue;
         }
         std::string name = entry->Name;
@@ -145,16 +136,16 @@ std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) {
     data->SetPosition(0);
     if (chunk->FourCC == FourCC_RAWD) return data;
     if (!Compressor) return nullptr;
-    std::unique_ptr<TMemoryStream> unpacked = Compressor->Decompress(*data);
+    std::unique_ptr<TMemoryStream> unpacked = StartedService(Compressor, "CompressorUnit").Decompress(*data);
     unpacked->SetPosition(0);
     return unpacked;
 }
 
 bool TMAD4MidLevel::Delete(const std::string& name, bool inner) {
-    LogDebug(std::string(inner ? "DELETE (inner) " : "DELETE ") + "\"" + name + "\"", "Delete");
+    LogDebug(std::string(inner ? "DELETE (inner) " : "DELETE ") + "\"" + name + "\"", Tag("Delete"));
     int32_t index = IndexOf(name);
     if (index < 0) {
-        LogDebug("  Not found!", "Delete");
+        LogDebug("  Not found!", Tag("Delete"));
         return false;
     }
     TMAD4FileData* entry = GetFile(index);
@@ -166,22 +157,23 @@ bool TMAD4MidLevel::Delete(const std::string& name, bool inner) {
 
 int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t method) {
     int64_t sourceSize = source.Size();
-    LogDebug("ADD " + name + " (Size=" + IntToStr(sourceSize) + ")", "Add");
+    LogDebug("ADD " + name + " (Size=" + IntToStr(sourceSize) + ")", Tag("Add"));
     if (name.size() > MaxNameLength) {
-        LogError("Name longer than 255 bytes refused: " + name, "Add");
+        LogError("Name longer than 255 bytes refused: " + name, Tag("Add"));
         return -1;
     }
     if (!Mounted || !Files) return -1;
     if (!Compressor) {
-        LogError("No compressor", "Add");
+        LogError("No compressor", Tag("Add"));
         return -1;
     }
     Delete(name, true);
 
     int64_t position = source.Position();
-    std::unique_ptr<TMemoryStream> packed = Compressor->Compress(source, CompressionLevel, method);
-    LastMethod = Compressor->LastMethod;
-    LastMethodName = Compressor->MethodName;
+    TCompressor& compressor = StartedService(Compressor, "CompressorUnit");
+    std::unique_ptr<TMemoryStream> packed = compressor.Compress(source, CompressionLevel, method);
+    LastMethod = compressor.LastMethod;
+    LastMethodName = compressor.MethodName;
 
     TMemoryStream body;
     body.WriteU8(static_cast<uint8_t>(name.size()));

@@ -16,10 +16,6 @@ namespace {
 
 const char* const OpenTag = "QVStream, TQVStreamOpener.OpenStream";
 
-void LogDebug(const std::string& text, const char* source) {
-    if (Logger) Logger->Debug(text, source);
-}
-
 void InitUnit() {
     std::string self = Parameters ? Parameters->Get(0) : std::string();
     ExecutableDir = ExtractFilePath(ExecutablePath(self.c_str()));
@@ -40,6 +36,11 @@ bool IsZLName(const std::string& name) {
 }
 
 }  // namespace
+
+std::unique_ptr<TStream> OpenResource(const std::string& name) {
+    if (!StreamOpener) throw EOpenStreamError("OpenStream failed: " + name);
+    return StreamOpener->OpenStream(name);
+}
 
 const TUnitInfo QVStreamInfo = {"QVStream", "2.03", InitUnit, DoneUnit};
 
@@ -98,7 +99,7 @@ std::unique_ptr<TStream> TQVStreamOpener::OpenStream(const std::string& name) {
         if (VolumeManager && VolumeManager->IsExists(resolved)) result = VolumeManager->Open(resolved);
     }
     if (!result) {
-        if (Logger) Logger->Error("Openstream failed: " + name, OpenTag);
+        LogError("Openstream failed: " + name, OpenTag);
         throw EOpenStreamError("OpenStream failed: " + name);
     }
 

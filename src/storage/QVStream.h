@@ -57,4 +57,10 @@ extern std::string ExecutableDir;
 
 extern std::unique_ptr<TQVStreamOpener> StreamOpener;
 
+// StreamOpener->OpenStream(name) for code that names a resource. Before the
+// QVStream unit started (or after it stopped) it raises the stream opener's
+// own error, EOpenStreamError "OpenStream failed: NAME", which every caller
+// handles already.
+std::unique_ptr<TStream> OpenResource(const std::string& name);
+
 extern const TUnitInfo QVStreamInfo;

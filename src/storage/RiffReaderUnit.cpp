@@ -82,11 +82,11 @@ std::unique_ptr<TMemoryStream> TRiffReader::FindChunk(const std::string& path, i
 }
 
 void TRiffReader::List() {
-    if (!Logger) return;
+    if (!LoggerActive()) return;
     const std::string source = "RiffReaderUnit, TRiffReader.List";
-    Logger->Debug("RiffReader listing starts...", source);
-    Logger->Debug(FileName != "*" ? "* Filename: " + FileName : "* Created from stream.", source);
+    LogDebug("RiffReader listing starts...", source);
+    LogDebug(FileName != "*" ? "* Filename: " + FileName : "* Created from stream.", source);
     for (const TRiffElement& element : Elements)
-        Logger->Debug(element.Path + ", " + std::to_string(element.Start) + ", " + std::to_string(element.Size), source);
-    Logger->Debug("RiffReader listing ends.", source);
+        LogDebug(element.Path + ", " + std::to_string(element.Start) + ", " + std::to_string(element.Size), source);
+    LogDebug("RiffReader listing ends.", source);
 }

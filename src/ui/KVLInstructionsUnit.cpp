@@ -49,7 +49,7 @@ int32_t LineHeight() {
 void DrawFirstFrame(TImage* image, int32_t x, int32_t y) {
     if (!image || !image->Surface) return;
     const int32_t width = image->FrameCount > 1 ? image->Surface->w / image->FrameCount : image->Surface->w;
-    DrawImagePart(static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, width, image->Surface->h, image);
+    QV_SDL::DrawImagePart(static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, width, image->Surface->h, image);
 }
 
 struct TKeyLine {
@@ -82,18 +82,18 @@ TKVLInstructions::TKVLInstructions() : Pictures(std::make_unique<TImageCollectio
     Pictures->LoadFromIniFile("Quillmoor.ini", "GFXList");
     // Looked up once: a missing picture is logged once, not every frame.
     for (size_t i = 0; i < PictureRows.size(); ++i) RowImages[i] = Pictures->FindImage(PictureRows[i].Name);
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
 }
 
 TKVLInstructions::~TKVLInstructions() = default;
 
 void TKVLInstructions::Draw() {
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
     const int32_t line = LineHeight();
     const int32_t step = line + 4;
 
     Write(TitleFont, "How to play", ScreenCentre, 12, 1);
-    HLine(HeadingX, 40, 640 - 2 * HeadingX, 40, 64, 112);
+    QV_SDL::HLine(HeadingX, 40, 640 - 2 * HeadingX, 40, 64, 112);
     Write(TextFont, "Destroy every trigon and circsaw.", ScreenCentre, 52, 1);
     Write(TextFont, "Conenabs and rocks do not count.", ScreenCentre, 52 + step, 1);
 
@@ -113,7 +113,7 @@ void TKVLInstructions::Draw() {
         Write(TextFont, row.Text, row.X + PictureSize + TextGap, row.Y + (PictureSize - line) / 2, 0);
     }
 
-    HLine(HeadingX, 438, 640 - 2 * HeadingX, 40, 64, 112);
+    QV_SDL::HLine(HeadingX, 438, 640 - 2 * HeadingX, 40, 64, 112);
     Write(TitleFont, "Press any key", ScreenCentre, 448, 1);
 }
 int32_t TKVLInstructions::Run() {
@@ -121,11 +121,11 @@ int32_t TKVLInstructions::Run() {
     std::fill(std::begin(KeyDown), std::end(KeyDown), false);
     for (;;) {
         Draw();
-        Flip();
-        PollEvents();
+        QV_SDL::Flip();
+        QV_SDL::PollEvents();
         if (std::any_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; })) break;
     }
     std::fill(std::begin(KeyDown), std::end(KeyDown), false);
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
     return ResultBack;
 }

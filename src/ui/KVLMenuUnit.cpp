@@ -15,9 +15,9 @@ TKVLMenu::TKVLMenu(TVMU& progress) : Progress(progress) {
     Menu = std::make_unique<TMenu>();
     Menu->LoadFromIni("Quillmoor.ini", Progress.Level > -1 ? "Menu1" : "Menu2");
     // The title comes back after other screens: it starts from black.
-    ClearScreen(0, 0, 0);
-    DrawImageFile(0, 10, "logobig.tga");
-    DrawImageFile(160, 420, "qvlogol.tga");
+    QV_SDL::ClearScreen(0, 0, 0);
+    QV_SDL::DrawImageFile(0, 10, "logobig.tga");
+    QV_SDL::DrawImageFile(160, 420, "qvlogol.tga");
 }
 
 TKVLMenu::~TKVLMenu() = default;
@@ -27,10 +27,10 @@ int32_t TKVLMenu::Run() {
         do {
             Menu->Update();
             Menu->Draw();
-            Flip();
+            QV_SDL::Flip();
             // The next frame draws the menu on a clean area.
-            FillRect(50, 134, 540, 192, 0, 0, 0);
-            PollEvents();
+            QV_SDL::FillRect(50, 134, 540, 192, 0, 0, 0);
+            QV_SDL::PollEvents();
         } while (!Menu->Done);
 
         char code = FirstChar(Menu->SelectedCode());

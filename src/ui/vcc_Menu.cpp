@@ -279,7 +279,7 @@ void TMenu::Draw() {
             font = Font3;
             fill = HeaderBackground;
         }
-        if (fill != -1) FillBoxColor(X1, y, X2, y + RowHeight - 1, static_cast<uint32_t>(fill));
+        if (fill != -1) QV_SDL::FillBoxColor(X1, y, X2, y + RowHeight - 1, static_cast<uint32_t>(fill));
         std::string text = item.Text;
         if (item.Kind == MenuItemOption && item.OptionIndex >= 0 &&
             item.OptionIndex < static_cast<int32_t>(item.OptionNames.size()))

@@ -60,13 +60,13 @@ std::string TLogCapture::Text() const {
     return r;
 }
 
-static TUnitTable& Registry() {
-    static TUnitTable units;
-    return units;
+namespace {
+std::vector<std::string>& Registry() {
+    static std::vector<std::string> names;
+    return names;
 }
+}  // namespace
 
-TTestUnits::TTestUnits(const TUnitTable& units) {
-    for (const TUnitInfo* u : units) Registry().push_back(u);
-}
+TTestUnits::TTestUnits(std::initializer_list<const char*> names) { Registry().insert(Registry().end(), names.begin(), names.end()); }
 
-const TUnitTable& RegisteredTestUnits() { return Registry(); }
+const std::vector<std::string>& RegisteredTestUnits() { return Registry(); }

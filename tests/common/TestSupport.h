@@ -1,13 +1,15 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
-#include "core/Units.h"
+#include <initializer_list>
 
-// The shared test main starts the core units (parameters, logger writing to
-// a file in a private temporary directory, toolbox, stack, lists) before any
-// test runs, then the units a suite registers with QM_TEST_UNITS, in order.
+// The shared test main starts, before any test runs, the core units
+// (parameters, logger writing to a file in a private temporary directory,
+// toolbox, stack, lists) and the units the suites register by name with
+// QM_TEST_UNITS, all in the order of the program's unit table.
 
 // A private temporary directory for this test program (ends with "/").
 const std::string& TestDir();
@@ -24,15 +26,30 @@ private:
     long long Start;
 };
 
-// Registers extra units for the test main to start (after the core units).
+// Registers units (by name) for the test main to start with the core units.
 struct TTestUnits {
-    explicit TTestUnits(const TUnitTable& units);
+    TTestUnits(std::initializer_list<const char*> names);
 };
-const TUnitTable& RegisteredTestUnits();
+const std::vector<std::string>& RegisteredTestUnits();
 
 #define QM_TEST_UNITS_CAT2(a, b) a##b
 #define QM_TEST_UNITS_CAT(a, b) QM_TEST_UNITS_CAT2(a, b)
 #define QM_TEST_UNITS(...) static TTestUnits QM_TEST_UNITS_CAT(testUnits_, __LINE__)({__VA_ARGS__})
+
+// The message of the exception of type E that call raises: "no exception"
+// when it returns, "other exception: <message>" for any other type. Tables
+// of bad input compare it, so that each row shows which check fired.
+template <class E, class F>
+std::string ErrorMessage(F&& call) {
+    try {
+        call();
+    } catch (const E& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("other exception: ") + e.what();
+    }
+    return "no exception";
+}
 
 std::string ReadFileBytes(const std::string& fileName);
 void WriteFileBytes(const std::string& fileName, const std::string& bytes);

@@ -10,7 +10,7 @@
 
 // The compression units in their start-up order: zlib streams, the coders
 // (RLE, Huffman, filters), then the compressor.
-QM_TEST_UNITS(&MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo, &CompressorUnitInfo);
+QM_TEST_UNITS("MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit", "CompressorUnit");
 
 TEST(CompressionUnits, StartUpWritesUsesLinesAndCreatesSingletons) {
     const std::string log = ReadFileBytes(Logger->FileName());

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "compression/CodingUnit.h"
+#include "common/TestSupport.h"
 #include "compression/CompressionTestSupport.h"
 #include "compression/CompressorUnit.h"
 #include "compression/HuffmanUnit.h"
@@ -186,12 +187,28 @@ TEST(Compressor, CorruptPackedStreamsRaise) {
     flipped[5] = static_cast<char>(flipped[5] ^ 0x55);
     std::string badAdler = zipped;
     badAdler.back() = static_cast<char>(badAdler.back() ^ 1);
-    for (const std::string& bad : {zipped.substr(0, zipped.size() / 2), flipped, badAdler, Bytes({0x40}),
-                                   Bytes({0x40, 0x78, 0xDA}), Bytes({0x40, 1, 2, 3, 4})})
-        EXPECT_THROW(Unpack(bad), EZlibError) << Hex(bad);
+    const struct {
+        std::string Packed;
+        std::string Message;
+    } zlibCases[] = {
+        {zipped.substr(0, zipped.size() / 2), "inflate error: unexpected end of zlib data"},
+        {flipped, "inflate error -3: invalid code lengths set"},
+        {badAdler, "inflate error -3: incorrect data check"},
+        {Bytes({0x40}), "inflate error: unexpected end of zlib data"},
+        {Bytes({0x40, 0x78, 0xDA}), "inflate error: unexpected end of zlib data"},
+        {Bytes({0x40, 1, 2, 3, 4}), "inflate error -3: incorrect header check"},
+    };
+    for (const auto& c : zlibCases)
+        EXPECT_EQ(ErrorMessage<EZlibError>([&] { Unpack(c.Packed); }), c.Message) << Hex(c.Packed);
     // Coded data inside a stored stream: a cut RLE block and a cut Huffman stream.
-    EXPECT_THROW(Unpack(Bytes({0x08, 9, 0, 0, 0, 5, 20, 0, 0, 0, 0x00})), ECodingError);
-    EXPECT_THROW(Unpack(Bytes({0x20, 9, 0, 0, 0, 4, 9, 0, 0, 0, 9, 0})), ECodingError);
+    EXPECT_EQ(ErrorMessage<ECodingError>([] {
+                  Unpack(Bytes({0x08, 9, 0, 0, 0, 5, 20, 0, 0, 0, 0x00}));
+              }),
+              "RLE data error: block of 20 bytes is truncated");
+    EXPECT_EQ(ErrorMessage<ECodingError>([] {
+                  Unpack(Bytes({0x20, 9, 0, 0, 0, 4, 9, 0, 0, 0, 9, 0}));
+              }),
+              "Huffman data error: data ends early");
 }
 
 TEST(ZStreams, CompressTakesCountBytesFromThePosition) {

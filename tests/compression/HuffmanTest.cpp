@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/TestSupport.h"
 #include "compression/CodingUnit.h"
 #include "compression/CompressionTestSupport.h"
 #include "compression/HuffmanUnit.h"
@@ -78,15 +79,22 @@ TEST(Huffman, DecodeLeavesTheSourceAfterTheStream) {
 
 TEST(Huffman, CorruptStreamsRaiseCodingErrors) {
     const std::string valid = Encode(std::string(9, 'A') + "B");
-    const std::string cases[] = {
-        "",                                                 // nothing at all
-        Bytes({4, 10, 0}),                                  // total cut
-        valid.substr(0, valid.size() - 1),                  // codes cut
-        Bytes({4, 10, 0, 0, 0}),                            // blocks missing
-        Bytes({4, 10, 0, 0, 0, 0, 0, 0x80, 0x00}),          // block of 0 bytes never ends the total
-        Bytes({4, 1, 0, 0, 0, 2, 0, 0x80, 0x00}),           // block longer than the total
-        Bytes({4, 0, 0, 0, 0x40, 1, 0, 0x80, 0x00}),        // total of 1 GiB
-        Bytes({4, 1, 0, 0, 0, 1, 0}) + std::string(100, '\0'),  // tree of more than 512 nodes
+    const struct {
+        std::string Coded;
+        std::string Message;
+    } cases[] = {
+        {"", "Huffman data error: data ends early"},                                 // nothing at all
+        {Bytes({4, 10, 0}), "Huffman data error: data ends early"},                  // total cut
+        {valid.substr(0, valid.size() - 1), "Huffman data error: data ends early"},  // codes cut
+        {Bytes({4, 10, 0, 0, 0}), "Huffman data error: data ends early"},            // blocks missing
+        {Bytes({4, 10, 0, 0, 0, 0, 0, 0x80, 0x00}),
+         "Huffman data error: block length 0 does not fit the total"},  // block of 0 bytes never ends the total
+        {Bytes({4, 1, 0, 0, 0, 2, 0, 0x80, 0x00}),
+         "Huffman data error: block length 2 does not fit the total"},  // block longer than the total
+        {Bytes({4, 0, 0, 0, 0x40, 1, 0, 0x80, 0x00}), "Huffman data error: unpacked data too large"},  // total of 1 GiB
+        {Bytes({4, 1, 0, 0, 0, 1, 0}) + std::string(100, '\0'),
+         "Huffman data error: Huffman tree error! (more than 512 nodes)"},  // tree of more than 512 nodes
     };
-    for (const auto& coded : cases) EXPECT_THROW(Decode(coded), ECodingError) << Hex(coded);
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorMessage<ECodingError>([&] { Decode(c.Coded); }), c.Message) << Hex(c.Coded);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/TestSupport.h"
 #include "compression/CodingUnit.h"
 #include "compression/CompressionTestSupport.h"
 #include "compression/RLEUnit.h"
@@ -99,14 +100,20 @@ TEST(RLE, UnknownModeLeavesEverythingAsItWas) {
 }
 
 TEST(RLE, CorruptBlocksRaiseCodingErrors) {
-    const std::string cases[] = {
-        Bytes({5}),                                  // length missing
-        Bytes({5, 9, 0, 0}),                         // length cut
-        Bytes({5, 20, 0, 0, 0, 0x00, 'a'}),          // declared length beyond the data
-        Bytes({5, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}),    // 4 GiB declared
-        Bytes({5, 6, 0, 0, 0, 0x85}),                // run without its byte
-        Bytes({5, 8, 0, 0, 0, 0x05, 'a', 'b'}),      // literal of 6 with 2 bytes
-        Bytes({6, 6, 0, 0, 0, 0x85}),                // mode 6 run without its length
+    const struct {
+        std::string Block;
+        std::string Message;
+    } cases[] = {
+        {Bytes({5}), "RLE data error: block header truncated"},           // length missing
+        {Bytes({5, 9, 0, 0}), "RLE data error: block header truncated"},  // length cut
+        {Bytes({5, 20, 0, 0, 0, 0x00, 'a'}),
+         "RLE data error: block of 20 bytes is truncated"},  // declared length beyond the data
+        {Bytes({5, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}),
+         "RLE data error: block of 4294967295 bytes is truncated"},                         // 4 GiB declared
+        {Bytes({5, 6, 0, 0, 0, 0x85}), "RLE data error: run token cut off"},                // run without its byte
+        {Bytes({5, 8, 0, 0, 0, 0x05, 'a', 'b'}), "RLE data error: literal token cut off"},  // literal of 6 with 2 bytes
+        {Bytes({6, 6, 0, 0, 0, 0x85}), "RLE data error: run token cut off"},  // mode 6 run without its length
     };
-    for (const auto& block : cases) EXPECT_THROW(Decode(block), ECodingError) << Hex(block);
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorMessage<ECodingError>([&] { Decode(c.Block); }), c.Message) << Hex(c.Block);
 }

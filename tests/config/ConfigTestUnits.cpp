@@ -5,4 +5,4 @@
 #include "storage/QVStream.h"
 
 // The units test_config starts after the core units, in program order.
-QM_TEST_UNITS(&MAD4HighLevelUnitInfo, &QVStreamInfo, &QVINIFileInfo, &SetupCommandUnitInfo);
+QM_TEST_UNITS("MAD4HighLevelUnit", "QVStream", "QVINIFile", "SetupCommandUnit");

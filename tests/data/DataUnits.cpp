@@ -25,8 +25,8 @@
 #include "storage/RiffReaderUnit.h"
 #include "storage/SPackUnit.h"
 
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-              &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo, &QVINIFileInfo, &QVFontsInfo,
-              &SetupCommandUnitInfo, &TileMapUnitInfo, &XMapUnitInfo, &ImageCollectionUnitInfo, &RiffReaderUnitInfo,
-              &SPackUnitInfo, &XMapChainUnitInfo, &XMapPackUnitInfo, &ISBInterpreterUnitInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+              "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream",
+              "RawPictureReaderFASTUnit", "RawPictureUnit", "ImageUnit", "QVINIFile", "QVFonts",
+              "SetupCommandUnit", "TileMapUnit", "XMapUnit", "ImageCollectionUnit", "RiffReaderUnit",
+              "SPackUnit", "XMapChainUnit", "XMapPackUnit", "ISBInterpreterUnit");

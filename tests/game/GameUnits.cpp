@@ -1,37 +1,10 @@
-// Units the game test program starts, in the program's start-up order
-// (after the core units the test main starts itself).
 #include "common/TestSupport.h"
-#include "compression/CodingUnit.h"
-#include "compression/CompressorUnit.h"
-#include "compression/HuffmanUnit.h"
-#include "compression/MyZStreamUnit.h"
-#include "compression/RLEUnit.h"
-#include "config/QVINIFile.h"
-#include "graphics/FastPaletteUnit.h"
-#include "graphics/ImageCollectionUnit.h"
-#include "graphics/ImageUnit.h"
-#include "graphics/MaskUnit.h"
-#include "graphics/NormalFontUnit.h"
-#include "graphics/QVFonts.h"
-#include "graphics/RawPictureReaderFASTUnit.h"
-#include "graphics/RawPictureUnit.h"
-#include "graphics/SpriteEngine.h"
-#include "graphics/SpriteUnit.h"
-#include "maps/TileMapUnit.h"
-#include "maps/XMapChainUnit.h"
-#include "maps/XMapPackUnit.h"
-#include "maps/XMapUnit.h"
-#include "platform/QV_SDL.h"
-#include "storage/MAD4HighLevelUnit.h"
-#include "storage/MAD4LowLevelUnit.h"
-#include "storage/MAD4MidLevelUnit.h"
-#include "storage/QVStream.h"
-#include "storage/RiffReaderUnit.h"
-#include "storage/SPackUnit.h"
 
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-              &FastPaletteUnitInfo, &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo, &QV_SDLInfo,
-              &QVINIFileInfo, &QVFontsInfo, &TileMapUnitInfo, &XMapUnitInfo, &SpriteUnitInfo, &MaskUnitInfo,
-              &ImageCollectionUnitInfo, &NormalFontUnitInfo, &SpriteEngineInfo, &RiffReaderUnitInfo, &SPackUnitInfo,
-              &XMapChainUnitInfo, &XMapPackUnitInfo);
+// The units test_game starts after the core units (the test main starts them
+// in the program's start-up order).
+QM_TEST_UNITS("Code1732Unit", "MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit",
+              "CodingUnit", "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream",
+              "FastPaletteUnit", "RawPictureReaderFASTUnit", "RawPictureUnit", "ImageUnit", "QV_SDL",
+              "QVINIFile", "QVFonts", "TileMapUnit", "XMapUnit", "SpriteUnit",
+              "MaskUnit", "ImageCollectionUnit", "NormalFontUnit", "SpriteEngine", "RiffReaderUnit",
+              "SPackUnit", "XMapChainUnit", "XMapPackUnit");

@@ -40,13 +40,13 @@ protected:
     static void SetUpTestSuite() {
         VolumeManager->Mount(ArchiveName, 100, true);
         NoFrameWait = true;
-        Initialize(640, 480, 32, 0);
-        SetFrameRate(60);
+        QV_SDL::Initialize(640, 480, 32, 0);
+        QV_SDL::SetFrameRate(60);
         LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
     }
     static void TearDownTestSuite() {
         FreeAllFonts();
-        Finalize();
+        QV_SDL::Finalize();
         NoFrameWait = false;
         VolumeManager->Unmount(ArchiveName);
     }
@@ -316,7 +316,7 @@ TEST_F(LevelRunner, MapDrawsCellsThroughTheWindow) {
     Images->Insert(0, "S", new TImageCollectionItem("S", std::move(halves)));
     {
         TTestLevel level({"S.", "?X"});
-        ClearScreen(0, 0, 0);
+        QV_SDL::ClearScreen(0, 0, 0);
         Map->Draw(16, 0);
         const TRGB dot = RGBAt(*Images->FindImage("."), 0, 0), wall = RGBAt(*Images->FindImage("X"), 0, 0);
         EXPECT_EQ(RGBAt(*ScreenImage, 0, 5), (TRGB{0, 255, 0}));   // the player's right half

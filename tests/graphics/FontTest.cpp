@@ -12,7 +12,6 @@
 #include "core/Streams.h"
 #include "graphics/ImageTestSupport.h"
 #include "graphics/QVFonts.h"
-#include "platform/QV_SDL.h"
 
 namespace {
 

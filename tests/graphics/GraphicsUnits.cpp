@@ -22,8 +22,4 @@
 
 // The stream opener (with the archive layers under it) serves the tests that
 // read pictures, image lists and fonts by file name.
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-              &RawPictureReaderFASTUnitInfo, &FastPaletteUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo,
-              &QVINIFileInfo, &QVFontsInfo, &ImageCollectionUnitInfo, &SpriteUnitInfo,
-              &SpriteEngineInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit", "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream", "RawPictureReaderFASTUnit", "FastPaletteUnit", "RawPictureUnit", "ImageUnit", "QVINIFile", "QVFonts", "ImageCollectionUnit", "SpriteUnit", "SpriteEngine");

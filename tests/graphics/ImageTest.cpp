@@ -387,4 +387,19 @@ TEST(ImageTest, LoadImageFailures) {
     }
 }
 
+TEST(ImageTest, GreySnapshotBytes) {
+    TDepthScope depth(32);
+    TImage img(3, 2);
+    img.PutPixelRGB(0, 0, 255, 255, 255);
+    img.PutPixelRGB(1, 0, 255, 0, 0);
+    img.PutPixelRGB(2, 0, 0, 255, 0);
+    img.PutPixelRGB(0, 1, 0, 0, 255);
+    img.PutPixelRGB(1, 1, 100, 150, 200);
+    auto grey = GreySnapshot(&img);
+    EXPECT_EQ(grey->Position(), grey->Size());
+    const std::string expected = std::string("\x03\x00\x02\x00", 4) + std::string{char(255), char(76), char(150)} +
+                                 std::string{char(28), char(140), char(0)};
+    EXPECT_EQ(grey->AsString(), expected);
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 #include "graphics/ImageUnit.h"
 #include "graphics/MaskUnit.h"
 
-QM_TEST_UNITS(&MaskUnitInfo);
+QM_TEST_UNITS("MaskUnit");
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/ImageUnit.h"
 #include "graphics/NormalFontUnit.h"
 
-QM_TEST_UNITS(&NormalFontUnitInfo);
+QM_TEST_UNITS("NormalFontUnit");
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 // The test program of the maps folder starts its units once, here (the
 // stream opener and the RIFF reader with the storage units under them).
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-              &RiffReaderUnitInfo, &SPackUnitInfo, &TileMapUnitInfo, &XMapUnitInfo, &XMapChainUnitInfo, &XMapPackUnitInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream",
+              "RiffReaderUnit", "SPackUnit", "TileMapUnit", "XMapUnit", "XMapChainUnit", "XMapPackUnit");
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "core/Exceptions.h"
 #include "maps/XMapPackUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 #include "storage/SPackUnit.h"
 
 namespace {
@@ -101,6 +102,49 @@ TEST(XMapPack, RiffPackServesMapsAndChain) {
 
 // Many small map chunks: every one becomes an entry, in order, found in one
 // walk over the chunks rather than one search per entry.
+// The writer makes exactly the bytes the reader above is given by hand, and
+// the reader serves them back.
+TEST(XMapPack, WriterMakesTheRiffForm) {
+    TMemoryStream out;
+    TXMapPackWriter writer(out);
+    writer.AddMap("01", BinaryMap('a'));
+    writer.AddMap("02", TextMap("xyz"), "note");
+    writer.Finish();
+    writer.Finish();  // a second call adds nothing
+    EXPECT_EQ(writer.MapCount(), 2);
+    EXPECT_EQ(out.AsString(), Riff(Chunk("VERS", U32(1)) + Mapd("01", "", BinaryMap('a')) +
+                                   Mapd("02", "note", TextMap("xyz")) + Chunk("CHND", ChainOf({0, 1}))));
+
+    TMemoryStream steps;
+    TXMapPackWriter stepped(steps);
+    stepped.AddMap("only", BinaryMap('b'));
+    stepped.AddStep('C', 3, 4);
+    stepped.AddStep('G', 1);
+    stepped.AddStep('M', 0);
+    stepped.AddStep('X');
+    stepped.Finish();
+    TXMapPack pack;
+    steps.SetPosition(0);
+    pack.Load(steps);
+    EXPECT_EQ(Names(pack), (std::vector<std::string>{"only"}));
+    ASSERT_EQ(pack.Chain->Steps->Count(), 4);
+    EXPECT_EQ(pack.Chain->Steps->Strings(0), "C 3,4");
+    EXPECT_EQ(pack.Chain->Steps->Strings(1), "G 1");
+    EXPECT_EQ(pack.Chain->GetMapIndex(2), 0);
+    EXPECT_EQ(pack.Chain->Steps->Strings(3), "X");
+
+    TMemoryStream bad;
+    TXMapPackWriter refusing(bad);
+    try {
+        refusing.AddMap(std::string(256, 'n'), BinaryMap('c'));
+        ADD_FAILURE() << "no exception";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Map pack name longer than 255 bytes");
+    }
+    EXPECT_THROW(refusing.AddMap("n", BinaryMap('c'), std::string(300, 'x')), EWriteError);
+    EXPECT_EQ(refusing.MapCount(), 0);
+}
+
 TEST(XMapPack, RiffPackWithManyMapChunks) {
     std::string chunks = Chunk("VERS", U32(1));
     const int32_t count = 50000;

@@ -7,7 +7,7 @@
 #include "common/TestSupport.h"
 #include "platform/QV_SDL.h"
 
-QM_TEST_UNITS(&ImageUnitInfo, &QV_SDLInfo);
+QM_TEST_UNITS("ImageUnit", "QV_SDL");
 
 namespace {
 
@@ -31,10 +31,10 @@ struct FakeClock {
 // Opens a small window on SDL's dummy driver for the length of a test.
 struct Screen {
     explicit Screen(uint32_t flags = 0, uint16_t w = 64, uint16_t h = 48) {
-        Initialize(w, h, 32, flags);
+        QV_SDL::Initialize(w, h, 32, flags);
         NextFrameDue = 0;
     }
-    ~Screen() { Finalize(); }
+    ~Screen() { QV_SDL::Finalize(); }
 };
 
 void PushKey(bool down, SDLKey key, SDLMod mod = KMOD_NONE) {
@@ -71,14 +71,14 @@ TEST(Platform, StartAndStopLogLines) {
     {
         Screen s;
         FakeClock clock;
-        SetFrameRate(60);
+        QV_SDL::SetFrameRate(60);
         EXPECT_EQ(FramePeriod, 16u);
         EXPECT_EQ(ImageDepth, 32);
-        ASSERT_NE(DrawTarget(), nullptr);
-        EXPECT_EQ(DrawTarget(), ScreenImage.get());
-        Flip();  // late: waits a whole period
+        ASSERT_NE(QV_SDL::DrawTarget(), nullptr);
+        EXPECT_EQ(QV_SDL::DrawTarget(), ScreenImage.get());
+        QV_SDL::Flip();  // late: waits a whole period
         clock.Now += 10;
-        Flip();  // 6 ms left
+        QV_SDL::Flip();  // 6 ms left
     }
     EXPECT_EQ(cap.Lines(), (std::vector<std::string>{
                                "(QV_SDL, Init_Audio) BASS V2.4 loaded.",
@@ -91,22 +91,22 @@ TEST(Platform, StartAndStopLogLines) {
 TEST(Platform, FramePacing) {
     Screen s;
     FakeClock clock;
-    SetFrameRate(60);
+    QV_SDL::SetFrameRate(60);
     // The first frame is late (nothing was due): it starts a period and waits all of it.
-    Flip();
+    QV_SDL::Flip();
     EXPECT_EQ(clock.Delays, std::vector<uint32_t>{16});
     EXPECT_EQ(clock.Now, 1016u);
     // 5 ms of work: 11 ms remain and are waited; the next period starts when it runs out.
     clock.Now += 5;
-    Flip();
+    QV_SDL::Flip();
     EXPECT_EQ(clock.Delays, (std::vector<uint32_t>{16, 11}));
     EXPECT_EQ(RemainingSum, 11u);
     // A slow frame (40 ms) is not made up: it waits a whole new period.
     clock.Now += 40;
-    Flip();
+    QV_SDL::Flip();
     EXPECT_EQ(clock.Delays.back(), 16u);
     EXPECT_EQ(FrameCount, 3u);
-    SetFrameRate(0);  // treated as 1 frame per second
+    QV_SDL::SetFrameRate(0);  // treated as 1 frame per second
     EXPECT_EQ(FramePeriod, 1000u);
 }
 
@@ -118,7 +118,7 @@ TEST(Platform, KeyTableAndTypedChars) {
     PushKey(true, SDLK_b);
     PushKey(true, SDLK_RETURN);
     PushKey(true, SDLK_UP);  // not a character
-    PollEvents();
+    QV_SDL::PollEvents();
     EXPECT_TRUE(KeyDown[SDLK_UP]);
     EXPECT_TRUE(KeyDown[SDLK_a]);
     EXPECT_EQ(Drain(), "A1b\r");
@@ -126,7 +126,7 @@ TEST(Platform, KeyTableAndTypedChars) {
     KeyDown[SDLK_UP] = false;
     PushKey(false, SDLK_UP);
     PushKey(false, SDLK_a);
-    PollEvents();
+    QV_SDL::PollEvents();
     EXPECT_FALSE(KeyDown[SDLK_UP]);
     EXPECT_FALSE(KeyDown[SDLK_a]);
 }
@@ -199,12 +199,12 @@ TEST(Platform, DispatchOrderAndTraces) {
 TEST(Platform, SecondarySurfaceDoubled) {
     Screen s(QV_SECONDARY | QV_DOUBLED, 640, 480);
     ASSERT_NE(BackImage, nullptr);
-    EXPECT_EQ(DrawTarget(), BackImage.get());
+    EXPECT_EQ(QV_SDL::DrawTarget(), BackImage.get());
     EXPECT_EQ(BackImage->Surface->w, 320);
     EXPECT_EQ(BackImage->Surface->h, 240);
     FakeClock clock;
-    FillRect(1, 2, 1, 1, 255, 0, 0);
-    Flip();
+    QV_SDL::FillRect(1, 2, 1, 1, 255, 0, 0);
+    QV_SDL::Flip();
     SDL_Surface* v = ScreenImage->Surface;
     uint32_t red = SDL_MapRGB(v->format, 255, 0, 0);
     for (int y = 3; y <= 6; ++y)
@@ -242,23 +242,23 @@ TEST(Platform, DrawingCutsRectanglesToTheSurface) {
         std::function<void()> Draw;
         TSet Lit;
     } cases[] = {
-        {"box", [] { FillBox(2, 2, 3, 3, 255, 0, 0); }, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}},
-        {"inverted box", [] { FillBox(10, 2, 5, 4, 255, 0, 0); }, {}},
-        {"inverted colour box", [] { FillBoxColor(10, 2, 5, 4, 0xFFFFFF); }, {}},
-        {"upward vline", [] { VLine(3, 5, 2, 255, 0, 0); }, {}},
-        {"negative hline", [] { HLine(1, 1, -3, 255, 0, 0); }, {}},
-        {"x past 16 bits", [] { FillRect(65536 + 5, 0, 2, 1, 255, 0, 0); }, {}},
-        {"width past 16 bits", [] { FillRect(0, 0, 65536 + 2, 1, 255, 0, 0); }, row(0, 0, 63)},
-        {"far left", [] { FillRect(-70000, 3, 70002, 1, 255, 0, 0); }, row(3, 0, 1)},
-        {"image rect", [&] { DrawImageRect(4, 4, 1, 0, 2, 0, &stamp); }, row(4, 4, 5)},
-        {"inverted image rect", [&] { DrawImageRect(4, 4, 2, 0, 0, 0, &stamp); }, {}},
-        {"source x past 16 bits", [&] { DrawImagePart(0, 0, 65536, 0, 3, 1, &stamp); }, {}},
-        {"source cut on the left", [&] { DrawImagePart(5, 5, -2, 0, 4, 1, &stamp); }, row(5, 7, 8)},
-        {"source far left", [&] { DrawImagePart(0, 5, -100000, 0, 100002, 1, &stamp); }, {}},
+        {"box", [] { QV_SDL::FillBox(2, 2, 3, 3, 255, 0, 0); }, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}},
+        {"inverted box", [] { QV_SDL::FillBox(10, 2, 5, 4, 255, 0, 0); }, {}},
+        {"inverted colour box", [] { QV_SDL::FillBoxColor(10, 2, 5, 4, 0xFFFFFF); }, {}},
+        {"upward vline", [] { QV_SDL::VLine(3, 5, 2, 255, 0, 0); }, {}},
+        {"negative hline", [] { QV_SDL::HLine(1, 1, -3, 255, 0, 0); }, {}},
+        {"x past 16 bits", [] { QV_SDL::FillRect(65536 + 5, 0, 2, 1, 255, 0, 0); }, {}},
+        {"width past 16 bits", [] { QV_SDL::FillRect(0, 0, 65536 + 2, 1, 255, 0, 0); }, row(0, 0, 63)},
+        {"far left", [] { QV_SDL::FillRect(-70000, 3, 70002, 1, 255, 0, 0); }, row(3, 0, 1)},
+        {"image rect", [&] { QV_SDL::DrawImageRect(4, 4, 1, 0, 2, 0, &stamp); }, row(4, 4, 5)},
+        {"inverted image rect", [&] { QV_SDL::DrawImageRect(4, 4, 2, 0, 0, 0, &stamp); }, {}},
+        {"source x past 16 bits", [&] { QV_SDL::DrawImagePart(0, 0, 65536, 0, 3, 1, &stamp); }, {}},
+        {"source cut on the left", [&] { QV_SDL::DrawImagePart(5, 5, -2, 0, 4, 1, &stamp); }, row(5, 7, 8)},
+        {"source far left", [&] { QV_SDL::DrawImagePart(0, 5, -100000, 0, 100002, 1, &stamp); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearScreen(0, 0, 0);
+        QV_SDL::ClearScreen(0, 0, 0);
         c.Draw();
         TSet lit;
         for (int y = 0; y < 48; ++y)
@@ -279,7 +279,7 @@ TEST(Platform, DoubleBlitPixelSizes) {
         d.Surface = dst;
         uint32_t values[4] = {1, 2, 3, 4};
         for (int i = 0; i < 4; ++i) s.PutPixel(i % 2, i / 2, values[i]);
-        DoubleBlit(src, dst);
+        QV_SDL::DoubleBlit(src, dst);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 5; ++x)
                 EXPECT_EQ(d.GetPixel(x, y), x < 4 ? values[(y / 2) * 2 + x / 2] : 0u) << bpp << " bpp " << x << "," << y;
@@ -288,33 +288,18 @@ TEST(Platform, DoubleBlitPixelSizes) {
         SDL_FillRect(small, nullptr, 0);
         TImage sm;
         sm.Surface = small;
-        DoubleBlit(src, small);
+        QV_SDL::DoubleBlit(src, small);
         EXPECT_EQ(sm.GetPixel(0, 0), 0u);
     }
-}
-
-TEST(Platform, GreySnapshotBytes) {
-    ImageDepth = 32;
-    TImage img(3, 2);
-    img.PutPixelRGB(0, 0, 255, 255, 255);
-    img.PutPixelRGB(1, 0, 255, 0, 0);
-    img.PutPixelRGB(2, 0, 0, 255, 0);
-    img.PutPixelRGB(0, 1, 0, 0, 255);
-    img.PutPixelRGB(1, 1, 100, 150, 200);
-    auto grey = GreySnapshot(&img);
-    EXPECT_EQ(grey->Position(), grey->Size());
-    const std::string expected = std::string("\x03\x00\x02\x00", 4) + std::string{char(255), char(76), char(150)} +
-                                 std::string{char(28), char(140), char(0)};
-    EXPECT_EQ(grey->AsString(), expected);
 }
 
 TEST(Platform, MustLockAndSaveBMP) {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
     EXPECT_FALSE(MustLock(s));
     std::string file = TestDir() + "shot.bmp";
-    EXPECT_TRUE(SaveSurfaceBMP(s, file));
+    EXPECT_TRUE(QV_SDL::SaveSurfaceBMP(s, file));
     EXPECT_EQ(ReadFileBytes(file).substr(0, 2), "BM");
-    EXPECT_FALSE(SaveSurfaceBMP(s, TestDir() + "no/dir/x.bmp"));
+    EXPECT_FALSE(QV_SDL::SaveSurfaceBMP(s, TestDir() + "no/dir/x.bmp"));
     // A colour-keyed surface is run-length encoded by its first blit and must then be locked.
     SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
     SDL_Surface* t = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);

@@ -77,8 +77,8 @@ protected:
         SavedDepth = ImageDepth;
         VolumeManager->Mount(ArchiveName, 100, true);
         NoFrameWait = true;
-        Initialize(640, 480, 32, 0);
-        SetFrameRate(60);
+        QV_SDL::Initialize(640, 480, 32, 0);
+        QV_SDL::SetFrameRate(60);
         LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
         GamePack = std::make_unique<TXMapPack>();
         GamePack->Load(std::string("Quillmoor.mpk"));
@@ -86,7 +86,7 @@ protected:
     static void TearDownTestSuite() {
         GamePack.reset();
         FreeAllFonts();
-        Finalize();
+        QV_SDL::Finalize();
         NoFrameWait = false;
         VolumeManager->Unmount(ArchiveName);
         ImageDepth = SavedDepth;
@@ -397,7 +397,7 @@ TEST_F(StarMapTest, TitleBarShadesBothEnds) {
 }
 
 TEST_F(StarMapTest, DrawPutsEachPartInPlaceAndDestroyClearsTheScreen) {
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
     {
         TStarMap2 screen(GamePack.get(), 20, 18);
         screen.Draw();

@@ -24,8 +24,4 @@
 #include "storage/RiffReaderUnit.h"
 
 // The units the star-map tests need, in start-up order.
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo, &FastPaletteUnitInfo,
-              &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo, &QV_SDLInfo, &QVINIFileInfo,
-              &QVFontsInfo, &TileMapUnitInfo, &XMapUnitInfo, &SpriteUnitInfo, &RiffReaderUnitInfo, &XMapChainUnitInfo,
-              &XMapPackUnitInfo, &ISBInterpreterUnitInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit", "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream", "FastPaletteUnit", "RawPictureReaderFASTUnit", "RawPictureUnit", "ImageUnit", "QV_SDL", "QVINIFile", "QVFonts", "TileMapUnit", "XMapUnit", "SpriteUnit", "RiffReaderUnit", "XMapChainUnit", "XMapPackUnit", "ISBInterpreterUnit");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/TestSupport.h"
 #include "core/Exceptions.h"
 #include "storage/SPackUnit.h"
 
@@ -55,7 +56,7 @@ TEST(SPack, WritesTheShortestFormAndReadsItBack) {
 TEST(SPack, TruncatedAndOutOfRangeValuesRaise) {
     for (const std::string& bytes : {std::string(), B({0x41}), B({0xC0, 1, 2})}) {
         TMemoryStream s(bytes);
-        EXPECT_THROW(ReadPackedInt(s), EReadError) << bytes.size();
+        EXPECT_EQ(ErrorMessage<EReadError>([&] { ReadPackedInt(s); }), "Stream read error") << bytes.size();
     }
     TMemoryStream s;
     EXPECT_THROW(WritePackedInt(s, MaxPackedInt + 1), EWriteError);

@@ -12,6 +12,6 @@
 #include "storage/RiffReaderUnit.h"
 #include "storage/SPackUnit.h"
 
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo, &RiffReaderUnitInfo,
-              &SPackUnitInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+              "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream", "RiffReaderUnit",
+              "SPackUnit");

@@ -102,7 +102,7 @@ TEST_F(InstructionsScreen, DrawsThePicturesAndTheText) {
         LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
         for (int slot : c.emptySlots) Fonts[slot].reset();
         // What an earlier screen left is cleared.
-        FillRect(0, 0, 640, 480, 90, 90, 90);
+        QV_SDL::FillRect(0, 0, 640, 480, 90, 90, 90);
         TKVLInstructions screen;
         EXPECT_FALSE(AnyColourIn(s, 0, 0, 640, 480)) << c.what;
         screen.Draw();

@@ -114,7 +114,7 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         if (level >= 0) StoreProgress(level);
         TVMU vmu;
         // What an earlier screen left is cleared.
-        FillRect(0, 0, 640, 480, 90, 90, 90);
+        QV_SDL::FillRect(0, 0, 640, 480, 90, 90, 90);
         TKVLMenu title(vmu);
         EXPECT_FALSE(AnyColourIn(s, 0, 330, 640, 85)) << level;
         // The logos are on the screen from the start; the menu area is not.

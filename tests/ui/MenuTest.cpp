@@ -294,8 +294,8 @@ std::string Pixels(SDL_Surface* s) {
 }
 
 struct Screen {
-    Screen() { Initialize(640, 480, 32, 0); }
-    ~Screen() { Finalize(); }
+    Screen() { QV_SDL::Initialize(640, 480, 32, 0); }
+    ~Screen() { QV_SDL::Finalize(); }
 };
 
 }  // namespace
@@ -324,13 +324,13 @@ TEST(Menu, DrawRowsWithFontsAndBackgrounds) {
         uint32_t fill;
     };
     const auto expect = [&](const std::vector<Row>& rows, const char* what) {
-        ClearScreen(0, 0, 0);
+        QV_SDL::ClearScreen(0, 0, 0);
         menu->Draw();
         std::string drawn = Pixels(s);
-        ClearScreen(0, 0, 0);
+        QV_SDL::ClearScreen(0, 0, 0);
         int32_t y = 144;
         for (const auto& row : rows) {
-            FillBoxColor(50, y, 589, y + 47, row.fill);
+            QV_SDL::FillBoxColor(50, y, 589, y + 47, row.fill);
             row.font->DrawText(row.text, 320, y + 22, 1);
             y += 48;
         }
@@ -357,10 +357,10 @@ TEST(Menu, DrawRowsWithFontsAndBackgrounds) {
     // Without backgrounds nothing is filled; an empty font slot draws no text.
     auto plain = MakeMenu({"ItemExt=A B", "X=0|Y=0|Width=100|Height=96|Font1=9|Font2=4|RowHeight=48"});
     EXPECT_EQ(plain->Background, -1);
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
     plain->Draw();
     std::string drawn = Pixels(s);
-    ClearScreen(0, 0, 0);
+    QV_SDL::ClearScreen(0, 0, 0);
     Fonts[4]->DrawText("A", 0, 24, 0);
     EXPECT_TRUE(drawn == Pixels(s));
     for (int i : {3, 4, 5}) Fonts[i].reset();

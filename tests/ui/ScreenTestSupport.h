@@ -64,11 +64,11 @@ protected:
     static void SetUpTestSuite() {
         VolumeManager->Mount(GameDataArchive(), 100, true);
         NoFrameWait = true;
-        Initialize(640, 480, 32, 0);
-        SetFrameRate(60);
+        QV_SDL::Initialize(640, 480, 32, 0);
+        QV_SDL::SetFrameRate(60);
     }
     static void TearDownTestSuite() {
-        Finalize();
+        QV_SDL::Finalize();
         NoFrameWait = false;
         FreeAllFonts();
         VolumeManager->Unmount(GameDataArchive());
@@ -77,7 +77,7 @@ protected:
         ASSERT_NE(VolumeManager->GetVolume(GameDataArchive()), nullptr) << "build the gamedata target";
         LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
         std::memset(KeyDown, 0, sizeof KeyDown);
-        ClearScreen(0, 0, 0);
+        QV_SDL::ClearScreen(0, 0, 0);
     }
 };
 

@@ -21,7 +21,4 @@
 #include "ui/VisualComponentUnit.h"
 #include "ui/vcc_Menu.h"
 
-QM_TEST_UNITS(&Code1732UnitInfo, &MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo,
-              &CodingUnitInfo, &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo, &QVStreamInfo,
-              &FastPaletteUnitInfo, &RawPictureReaderFASTUnitInfo, &RawPictureUnitInfo, &ImageUnitInfo, &QV_SDLInfo,
-              &QVINIFileInfo, &QVFontsInfo, &SetupCommandUnitInfo, &VisualComponentUnitInfo, &vcc_MenuInfo);
+QM_TEST_UNITS("Code1732Unit", "MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit", "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream", "FastPaletteUnit", "RawPictureReaderFASTUnit", "RawPictureUnit", "ImageUnit", "QV_SDL", "QVINIFile", "QVFonts", "SetupCommandUnit", "VisualComponentUnit", "vcc_Menu");

@@ -7,20 +7,13 @@
 #include <memory>
 #include <ostream>
 
-#include "compression/CodingUnit.h"
 #include "compression/CompressorUnit.h"
-#include "compression/HuffmanUnit.h"
-#include "compression/MyZStreamUnit.h"
-#include "compression/RLEUnit.h"
 #include "core/Exceptions.h"
-#include "core/Lists.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
-#include "core/StackUnit.h"
 #include "core/SysUtils.h"
 #include "storage/MAD4HighLevelUnit.h"
-#include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
 
 const char* const Mad4Usage =
@@ -64,15 +57,6 @@ const char* const Mad4Usage =
     "\n"
     "Errors are reported on standard error; the exit code is 0 on success, 1\n"
     "when a command failed and 2 for a malformed command line.\n";
-
-const TUnitTable& Mad4Units() {
-    static const TUnitTable units = {
-        &ParametersUnitInfo, &LoggerInfo,       &QVToolboxInfo,      &MAD4LowLevelUnitInfo, &MyZStreamUnitInfo,
-        &RLEUnitInfo,        &HuffmanUnitInfo,  &CodingUnitInfo,     &CompressorUnitInfo,   &MAD4MidLevelUnitInfo,
-        &MAD4HighLevelUnitInfo, &StackUnitInfo, &ListsInfo,
-    };
-    return units;
-}
 
 bool IsSafeEntryName(const std::string& name) {
     if (name.empty()) return false;

@@ -4,16 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Units.h"
-
 // The mad4 archive tool over the engine's archive classes. Arguments
 // without the program name; file bytes and listings go to out, messages to
 // err. Returns the process exit code (0 success, 1 failure, 2 usage error).
-// The units of ToolUnits() must be running.
+// The units of Mad4Subsystems must be running.
 int Mad4Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The units the tool starts, in the program's start-up order.
-const TUnitTable& Mad4Units();
+// The subsystems whose units the tool starts (SelectUnits of the unit table).
+inline const std::vector<std::string> Mad4Subsystems = {"core", "compression", "storage"};
 
 // True when an entry name may be written below a target directory: no "..",
 // no leading "/" or "\", no drive prefix, no empty name and no NUL byte.

@@ -17,8 +17,8 @@
 #include "storage/MAD4MidLevelUnit.h"
 #include "storage/MAD4TestBytes.h"
 
-QM_TEST_UNITS(&MAD4LowLevelUnitInfo, &MyZStreamUnitInfo, &RLEUnitInfo, &HuffmanUnitInfo, &CodingUnitInfo,
-              &CompressorUnitInfo, &MAD4MidLevelUnitInfo, &MAD4HighLevelUnitInfo);
+QM_TEST_UNITS("MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+              "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit");
 
 namespace {
 

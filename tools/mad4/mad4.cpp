@@ -8,6 +8,7 @@
 #include "Mad4Tool.h"
 #include "core/ParametersUnit.h"
 #include "core/SysUtils.h"
+#include "units/UnitTable.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> options = {"-nolog"};
     if (!logFile.empty()) options = {"-mainlog", logFile};
     SetCommandLine(ExecutablePath(argc > 0 ? argv[0] : nullptr), options);
-    StartUnits(Mad4Units());
+    StartUnits(SelectUnits(Mad4Subsystems));
     int code;
     try {
         code = Mad4Main(args, std::cout, std::cerr);

@@ -14,7 +14,7 @@
 #include "graphics/RawPictureUnit.h"
 #include "graphics/TGAWriterUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
-#include "storage/RiffWriterUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 
 // The minus sign is there for the panel, which shows the energy as a
 // negative number once the player has spent more than he collected.
@@ -37,20 +37,21 @@ std::string TGA(const TRawPicture& picture, uint8_t type, const std::string& nam
 
 // Info blocks: two bytes (frame count, flags) or sixteen (frame count, flags,
 // frame delay, loop pause, ..., byte 6 bit 7 for frames stacked vertically).
-constexpr uint8_t FlagColorKeyed = 0x40, FlagRandomStart = 0x20, FlagLooped = 0x10;
 
 void ShortInfo(TRawPicture& p, int frames, uint8_t flags) {
     p.InfoKind = InfoShortAnimation;
-    p.Info = {static_cast<uint8_t>(frames & 0xFF), static_cast<uint8_t>(flags | ((frames >> 8) & 0x0F))};
+    p.Info.assign(AnimationInfo::ShortSize, 0);
+    p.Info[AnimationInfo::FrameCountByte] = static_cast<uint8_t>(frames & 0xFF);
+    p.Info[AnimationInfo::FlagsByte] = static_cast<uint8_t>(flags | ((frames >> 8) & AnimationInfo::FrameCountHigh));
 }
 
 void LongInfo(TRawPicture& p, int frames, uint8_t flags, uint8_t delay, bool vertical) {
     p.InfoKind = InfoLongAnimation;
-    p.Info.assign(16, 0);
-    p.Info[0] = static_cast<uint8_t>(frames & 0xFF);
-    p.Info[1] = static_cast<uint8_t>(flags | ((frames >> 8) & 0x0F));
-    p.Info[2] = delay;
-    p.Info[6] = vertical ? 0x80 : 0;
+    p.Info.assign(AnimationInfo::LongSize, 0);
+    p.Info[AnimationInfo::FrameCountByte] = static_cast<uint8_t>(frames & 0xFF);
+    p.Info[AnimationInfo::FlagsByte] = static_cast<uint8_t>(flags | ((frames >> 8) & AnimationInfo::FrameCountHigh));
+    p.Info[AnimationInfo::DelayByte] = delay;
+    p.Info[AnimationInfo::LayoutByte] = vertical ? AnimationInfo::VerticalStrip : 0;
 }
 
 std::string Sheet(const std::vector<TCanvas>& frames, bool vertical, bool longInfo, uint8_t flags, uint8_t delay,
@@ -102,29 +103,14 @@ void LimitColours(TRawPicture& picture) {
 
 std::string MakeMapPack(const TLevelSources& sources) {
     TMemoryStream out;
-    TRiffWriter w(out);
-    w.BeginForm("MPCK");
-    uint8_t version[4] = {1, 0, 0, 0};
-    w.WriteChunk("VERS", version, 4);
+    TXMapPackWriter pack(out);
     for (size_t i = 0; i < sources.Maps.size(); ++i) {
         auto map = GameMap(*sources.Maps[i], sources.Stars.at(i));
         TMemoryStream mapb;
         if (!map->Save(mapb, 'B')) throw std::runtime_error("level " + std::to_string(i) + " cannot be saved as MAPB");
-        std::string name = LevelFileName(static_cast<int>(i)).substr(7, 2);
-        std::string payload;
-        payload += static_cast<char>(name.size());
-        payload += name;
-        payload += static_cast<char>(0);  // empty note
-        payload += mapb.AsString();
-        w.WriteChunk("MAPD", payload);
+        pack.AddMap(LevelFileName(static_cast<int>(i)).substr(7, 2), mapb.AsString());
     }
-    std::string chain;
-    for (size_t i = 0; i < sources.Maps.size(); ++i) {
-        chain += 'M';
-        for (int b = 0; b < 4; ++b) chain += static_cast<char>((i >> (8 * b)) & 0xFF);
-    }
-    w.WriteChunk("CHND", chain);
-    w.EndChunk();
+    pack.Finish();
     return out.AsString();
 }
 
@@ -142,15 +128,18 @@ std::vector<TDataFile> BuildGameFiles(const TBuildOptions& o) {
     files.push_back({"solmap.isb", MakeSolarProgram(sources.Stars)});
 
     files.push_back({"tiles.tga", Sheet(PaintTiles(), true, true, 0, 0, "tiles.tga")});
-    files.push_back({"player.tga", Sheet(PaintPlayer(), false, false, FlagColorKeyed, 0, "player.tga")});
-    files.push_back({"enemy1.tga", Sheet(PaintTrigon(), false, false, FlagColorKeyed, 0, "enemy1.tga")});
-    files.push_back({"enemy2.tga", Sheet(PaintCircsaw(), false, false, FlagColorKeyed, 0, "enemy2.tga")});
-    files.push_back({"enemy3.tga", Sheet(PaintConenab(), false, true, FlagColorKeyed | FlagRandomStart | FlagLooped, 5,
-                                         "enemy3.tga")});
-    files.push_back({"explosion.tga", Sheet(PaintExplosion(), false, false, FlagColorKeyed, 0, "explosion.tga")});
-    files.push_back({"circle.tga", Sheet(PaintCircle(), true, true, FlagColorKeyed | FlagLooped, 3, "circle.tga")});
-    files.push_back({"stars.tga", Sheet(PaintStars(), false, false, FlagColorKeyed, 0, "stars.tga")});
-    files.push_back({"path.tga", Sheet({PaintPathDot()}, false, false, FlagColorKeyed, 0, "path.tga")});
+    files.push_back({"player.tga", Sheet(PaintPlayer(), false, false, AnimationInfo::ColorKeyed, 0, "player.tga")});
+    files.push_back({"enemy1.tga", Sheet(PaintTrigon(), false, false, AnimationInfo::ColorKeyed, 0, "enemy1.tga")});
+    files.push_back({"enemy2.tga", Sheet(PaintCircsaw(), false, false, AnimationInfo::ColorKeyed, 0, "enemy2.tga")});
+    files.push_back({"enemy3.tga", Sheet(PaintConenab(), false, true,
+                                         AnimationInfo::ColorKeyed | AnimationInfo::RandomStart | AnimationInfo::Looped,
+                                         5, "enemy3.tga")});
+    files.push_back(
+        {"explosion.tga", Sheet(PaintExplosion(), false, false, AnimationInfo::ColorKeyed, 0, "explosion.tga")});
+    files.push_back({"circle.tga", Sheet(PaintCircle(), true, true, AnimationInfo::ColorKeyed | AnimationInfo::Looped,
+                                         3, "circle.tga")});
+    files.push_back({"stars.tga", Sheet(PaintStars(), false, false, AnimationInfo::ColorKeyed, 0, "stars.tga")});
+    files.push_back({"path.tga", Sheet({PaintPathDot()}, false, false, AnimationInfo::ColorKeyed, 0, "path.tga")});
 
     TTextRaster display(o.DisplayFont), text(o.TextFont);
     files.push_back({"logobig.tga", Logo(PaintLogoBig(display), "logobig.tga")});

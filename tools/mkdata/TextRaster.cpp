@@ -150,9 +150,9 @@ void MakeFontPicture(const TTextRaster& raster, const std::string& characters, i
     }
     std::sort(boxes.begin(), boxes.end());
     picture.InfoKind = InfoGlyphTable;
-    picture.Info.assign(32, 0);
+    picture.Info.assign(GlyphTable::MaskSize, 0);
     for (const auto& [code, box] : boxes) {
-        picture.Info[code / 8] |= static_cast<uint8_t>(0x80 >> (code % 8));
+        picture.Info[code / 8] |= GlyphTable::MaskBit(code);
         for (uint16_t v : box) {
             picture.Info.push_back(static_cast<uint8_t>(v & 0xFF));
             picture.Info.push_back(static_cast<uint8_t>(v >> 8));

@@ -2,9 +2,10 @@
 
 #include <string>
 
-// Starts the engine units the data tools use (parameters, logger writing to
-// logFile, toolbox, lists, archive, compression, pictures, images, INI, maps,
-// RIFF, ISB writer) and stops them again when it goes out of scope.
+// Starts the units of the engine subsystems the data tools use (core with the
+// logger writing to logFile, compression, storage, config, graphics, maps,
+// starmap), in the unit table's order, and stops them again when it goes out
+// of scope.
 class TToolUnits {
 public:
     TToolUnits(const std::string& programPath, const std::string& logFile);

@@ -21,13 +21,13 @@
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#include "maps/TileMapUnit.h"
 #include "maps/XMapChainUnit.h"
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "storage/RiffReaderUnit.h"
-#include "storage/RiffWriterUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 #include "storage/SPackUnit.h"
+#include "units/UnitTable.h"
 
 namespace {
 
@@ -280,29 +280,14 @@ int Pack(const TArgs& a) {
         if (n.size() > 255) throw TUsageError{"the map name \"" + n.substr(0, 20) + "...\" is longer than 255 bytes"};
 
     TMemoryStream out;
-    TRiffWriter riff(out);
-    riff.BeginForm("MPCK");
-    std::string version(4, '\0');
-    version[0] = 1;
-    riff.WriteChunk("VERS", version);
+    TXMapPackWriter pack(out);
     for (size_t i = 0; i < files.size(); ++i) {
         std::unique_ptr<TMemoryStream> bytes = ReadFile(files[i]);
         std::unique_ptr<TXMap> map = LoadMap(*bytes, files[i]);  // every map must be readable
         std::unique_ptr<TMemoryStream> stored = mode ? SaveMap(*map, mode, files[i]) : std::move(bytes);
-        std::string payload;
-        payload += static_cast<char>(names[i].size());
-        payload += names[i];
-        payload += '\0';  // empty note
-        payload += stored->AsString();
-        riff.WriteChunk("MAPD", payload);
+        pack.AddMap(names[i], stored->AsString());
     }
-    TMemoryStream chain;
-    for (size_t i = 0; i < files.size(); ++i) {
-        chain.WriteU8('M');
-        chain.WriteI32(static_cast<int32_t>(i));
-    }
-    riff.WriteChunk("CHND", chain);
-    riff.EndChunk();
+    pack.Finish();
     WriteFile(outName, out);
     std::cout << "Wrote " << outName << " with " << files.size() << " maps\n";
     return 0;
@@ -375,8 +360,7 @@ int main(int argc, char** argv) {
     }
     SetCommandLine(argv[0], logFile.empty() ? std::vector<std::string>{"-nolog"}
                                             : std::vector<std::string>{"-mainlog", logFile});
-    StartUnits({&ParametersUnitInfo, &LoggerInfo, &QVToolboxInfo, &RiffReaderUnitInfo, &SPackUnitInfo,
-                &TileMapUnitInfo, &XMapUnitInfo, &XMapChainUnitInfo, &XMapPackUnitInfo});
+    StartUnits(SelectUnits({"core", "compression", "storage", "maps"}));
     int result = 1;
     try {
         const std::string command = args[0];
