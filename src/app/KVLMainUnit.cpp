@@ -18,6 +18,7 @@
 #include "core/ParametersUnit.h"
 #include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 // The game data: "Quillmoor.data" beside the executable when it exists,
@@ -39,9 +40,11 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     SetFrameRate(60);
     ClearScreen(0, 0, 0);
     if (VolumeManager && !GameDataVolume().empty()) VolumeManager->Mount(GameDataVolume(), 100, true);
+    StartSound(100);
 }
 
 TMain::~TMain() {
+    StopSound();
     if (VolumeManager) VolumeManager->Unmount(GameDataVolume());
     Finalize();
 }

@@ -28,6 +28,7 @@
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "starmap/ISBInterpreterUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
@@ -65,6 +66,7 @@ const TUnitTable& ProgramUnits() {
         &RawPictureUnitInfo,
         &ImageUnitInfo,
         &QV_SDLInfo,
+        &SoundUnitInfo,
         &QVINIFileInfo,
         &QVFontsInfo,
         &SetupCommandUnitInfo,

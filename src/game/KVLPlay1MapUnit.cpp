@@ -19,6 +19,7 @@
 #include "graphics/ImageUnit.h"
 #include "maps/TileMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 
 namespace {
 
@@ -164,5 +165,6 @@ int32_t TPlay1Map::Run() {
     }
     const int32_t result = KeyDown[SDLK_ESCAPE] || Scoreboard->Lives == 0 ? -1 : 0;
     KeyDown[SDLK_ESCAPE] = false;
+    if (result == 0) PlaySound(sfxLevelWon);
     return result;
 }

@@ -19,6 +19,7 @@
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 namespace {
@@ -118,6 +119,36 @@ TEST_F(LevelRunner, EscapeWinsOverTheLastEnemyFalling) {
     Frames = 0;
     EXPECT_EQ(Play({"1%", "XX", "S "}), 0);
     EXPECT_EQ(Frames, 10);
+}
+
+// Every effect of the game data loads onto the audio device the window opened.
+TEST_F(LevelRunner, SoundEffectsLoadFromTheGameData) {
+    TLogCapture log;
+    ASSERT_TRUE(StartSound(60));
+    EXPECT_TRUE(SoundRunning());
+    EXPECT_EQ(log.Text().find("Sound effect"), std::string::npos) << log.Text();
+    PlaySound(sfxExplosion);  // reaches the device's mixer
+    StopSound();
+    EXPECT_FALSE(SoundRunning());
+}
+
+// A won level ends with its sound; one left with Escape does not.
+TEST_F(LevelRunner, WonLevelPlaysItsSound) {
+    std::vector<std::string> played;
+    OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
+    ForgetPlayedSounds();
+    EXPECT_EQ(Play({"1%", "XX", "S "}), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"EnemyDestroyed", "LevelWon"}));
+
+    played.clear();
+    ForgetPlayedSounds();
+    Frames = 0;
+    Each = [&](int frame) {
+        if (frame == 10) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play({"1%", "XX", "S "}), -1);
+    EXPECT_EQ(played, (std::vector<std::string>{"EnemyDestroyed"}));
+    OnSoundPlayed = nullptr;
 }
 
 // The window scrolls two pixels a frame toward the player and stops at 352;
