@@ -45,6 +45,7 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     ClearScreen(0, 0, 0);
     if (VolumeManager && !GameDataVolume().empty()) VolumeManager->Mount(GameDataVolume(), 100, true);
     EventFilter = FullScreenShortcut;
+    PauseEnabled = options.Pause;
     if (options.Sound) StartSound(options.Volume);
 }
 

@@ -12,6 +12,7 @@
 #include "app/KVLMainUnit.h"
 #include "common/TestSupport.h"
 #include "core/ParametersUnit.h"
+#include "game/KVLPlay1MapUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 
@@ -112,8 +113,10 @@ TEST(GameOptions, WindowAndSoundOfTheApplication) {
         EXPECT_EQ(DrawTarget()->Surface->w, c.DrawWidth);
         EXPECT_EQ(DrawTarget()->Surface->h, c.DrawHeight);
         EXPECT_EQ(SoundRunning(), c.Sound);
+        EXPECT_EQ(PauseEnabled, c.Pause);
         main.reset();
         EXPECT_FALSE(SoundRunning());
     }
+    PauseEnabled = true;
     Parameters = std::move(saved);
 }
