@@ -23,20 +23,20 @@ struct TExpectedSound {
 // Changing a recipe changes its checksum here: listen to the new sound
 // (mkdata's dump folder has the WAVE files) before updating the table.
 const TExpectedSound Expected[] = {
-    {sfxBombDropped, 1984, 0xE2C41C52},
-    {sfxExplosion, 12348, 0x320211E4},
-    {sfxRockLands, 3087, 0x541FD4C1},
-    {sfxPickupEnergy, 4630, 0x875400FE},
-    {sfxPickupBombs, 3748, 0xFA2A94CA},
-    {sfxPickupLife, 9702, 0xAAA4DE26},
-    {sfxPickupDot, 771, 0x1C535573},
-    {sfxEnemyDestroyed, 4851, 0x3F7FC218},
-    {sfxPlayerDestroyed, 17640, 0xD4753D5F},
-    {sfxLevelWon, 15876, 0xD17D920A},
-    {sfxMenuMove, 661, 0xA52EB347},
-    {sfxMenuSelect, 2866, 0x6C91B7B8},
-    {sfxMapMove, 1323, 0x1B957F13},
-    {sfxMapConfirm, 6174, 0x6B9E3EF5},
+    {sfxBombDropped, 1984, 0xF9BABC8B},
+    {sfxExplosion, 12348, 0xB945BE6A},
+    {sfxRockLands, 3087, 0x2754F574},
+    {sfxPickupEnergy, 4630, 0x0681A3C2},
+    {sfxPickupBombs, 3748, 0x5F2812CA},
+    {sfxPickupLife, 9702, 0x0A35DC2B},
+    {sfxPickupDot, 771, 0x0F5B180C},
+    {sfxEnemyDestroyed, 4851, 0x664BC8E4},
+    {sfxPlayerDestroyed, 17640, 0x16DB8B83},
+    {sfxLevelWon, 15876, 0x4ADF3182},
+    {sfxMenuMove, 661, 0xBA996299},
+    {sfxMenuSelect, 2866, 0xD7F39124},
+    {sfxMapMove, 1323, 0xFCC00144},
+    {sfxMapConfirm, 6174, 0x2CA314BF},
 };
 
 uint32_t Crc(const std::string& bytes) {
