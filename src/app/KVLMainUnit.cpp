@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/GameOptions.h"
 #include "core/Logger.h"
 #include "game/KVLPlay1MapUnit.h"
 #include "game/KVLVMUUnit.h"
@@ -18,6 +19,8 @@
 #include "core/ParametersUnit.h"
 #include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
+#include "platform/ScreenModeUnit.h"
+#include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 namespace {
@@ -36,16 +39,23 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     // "yyyy.mm.dd" is shown as "dd.mm.yyyy".
     std::string shown = date.size() >= 10 ? date.substr(8, 2) + "." + date.substr(5, 2) + "." + date.substr(0, 4) : date;
     Logger->Headline("Quillmoor V" + version + " Build " + build, "KVLMainUnit, TMain.Create");
-    QV_SDL::Initialize(640, 480, 32, 0);
+    // Without options: the 640 x 480 window, sound effects at full volume.
+    const TGameOptions options = Parameters ? TGameOptions::Read(*Parameters) : TGameOptions();
+    QV_SDL::Initialize(options.WindowWidth(), options.WindowHeight(), 32, options.WindowFlags());
     std::string caption = "Quillmoor V" + version + " Build " + build + " (" + shown + ")";
     SDL_WM_SetCaption(caption.c_str(), nullptr);
     SDL_ShowCursor(SDL_DISABLE);
     QV_SDL::SetFrameRate(60);
     QV_SDL::ClearScreen(0, 0, 0);
     if (VolumeManager && !GameDataVolume().empty()) VolumeManager->Mount(GameDataVolume(), 100, true);
+    EventFilter = FullScreenShortcut;
+    PauseEnabled = options.Pause;
+    if (options.Sound) StartSound(options.Volume);
 }
 
 TMain::~TMain() {
+    StopSound();
+    EventFilter = nullptr;
     if (VolumeManager) VolumeManager->Unmount(GameDataVolume());
     QV_SDL::Finalize();
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/GameOptions.h"
 #include "app/KVLMainUnit.h"
 #include "units/UnitTable.h"
 #include "core/Logger.h"
@@ -12,6 +13,10 @@
 #include "core/SysUtils.h"
 
 int RunProgram(int argc, char** argv) {
+    if (WantsUsage(argc, argv)) {
+        PrintUsage();
+        return 0;
+    }
     SetCommandLine(argc, argv);
     StartUnits(ProgramUnits());
     int exitCode = 0;

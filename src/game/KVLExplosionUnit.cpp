@@ -4,6 +4,7 @@
 
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
+#include "platform/SoundUnit.h"
 
 TExplosion::TExplosion(int32_t Column_, int32_t Row_, bool Secondary_)
     : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("Explosion"))), Secondary(Secondary_) {
@@ -58,6 +59,12 @@ void TExplosion::Spread() {
 
 void PutExplosion(int32_t Column, int32_t Row, bool Secondary, bool Marked) {
     if (!Map || !TMap::Inside(Column, Row)) return;
+    // Sounds of the explosion and of what it hits; effects repeated in one
+    // tick start once.
+    const int32_t hit = Map->GetTile(Column, Row);
+    if (hit == 'S') PlaySound(sfxPlayerDestroyed);
+    if (hit == '1' || hit == '2') PlaySound(sfxEnemyDestroyed);
+    if (!Secondary) PlaySound(sfxExplosion);
     auto explosion = std::make_unique<TExplosion>(Column, Row, Secondary);
     explosion->Manual = Marked;
     Map->SetObject(Column, Row, std::move(explosion));

@@ -17,8 +17,12 @@
 #include "game/KVLTrigonUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
+#include "graphics/QVFonts.h"
 #include "maps/TileMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
+
+bool PauseEnabled = true;
 
 namespace {
 
@@ -153,16 +157,42 @@ void TPlay1Map::Frame() {
     Scoreboard->Draw();
 }
 
+void TPlay1Map::SetPaused(bool Pause) {
+    if (!Valid || Pause == Paused) return;
+    Paused = Pause;
+    if (!Pause) {
+        PausedView.reset();  // the next frame draws the whole window again
+        return;
+    }
+    PausedView = std::make_unique<TImage>(ViewSize, ViewSize);
+    if (TImage* screen = QV_SDL::DrawTarget()) PausedView->DrawPart(0, 0, 0, 0, ViewSize, ViewSize, *screen);
+    TImage shade(ViewSize, ViewSize);
+    SDL_SetAlpha(shade.Surface, SDL_SRCALPHA, 160);
+    PausedView->Draw(0, 0, shade);
+    if (TFont* font = Fonts[1].get()) font->DrawTextTo(*PausedView, "Paused", ViewSize / 2, ViewSize / 2 - 12, 1);
+}
+
 int32_t TPlay1Map::Run() {
     if (!Valid) return -1;
     Counter = TickFrames;
     for (;;) {
-        Frame();
+        if (Paused) {
+            QV_SDL::DrawImage(0, 0, PausedView.get());
+            Scoreboard->Draw();
+        } else {
+            Frame();
+        }
         QV_SDL::Flip();
         QV_SDL::PollEvents();
+        if (PauseEnabled && KeyDown[PauseKey]) {
+            KeyDown[PauseKey] = false;
+            SetPaused(!Paused);
+        }
         if (KeyDown[SDLK_ESCAPE] || (Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0)) break;
     }
+    SetPaused(false);
     const int32_t result = KeyDown[SDLK_ESCAPE] || Scoreboard->Lives == 0 ? -1 : 0;
     KeyDown[SDLK_ESCAPE] = false;
+    if (result == 0) PlaySound(sfxLevelWon);
     return result;
 }

@@ -7,6 +7,10 @@
 
 class TImage;
 constexpr int32_t TickFrames = 10;  // a game tick every tenth frame
+constexpr int32_t PauseKey = 'p';   // SDLK_p
+
+// While true, PauseKey pauses a running level and resumes it.
+extern bool PauseEnabled;
 
 class TPlayer;
 class TTileMap;
@@ -22,6 +26,10 @@ public:
     int32_t ScrollX = 0, ScrollY = 0;    // the window's level-pixel corner
     int32_t TargetX = 0, TargetY = 0;    // where the window is heading
     int32_t Counter = TickFrames;        // frames to the next game tick
+    // Paused: no game ticks, the time stands, the window shows PausedView
+    // (the level as it was, dimmed, with "Paused" on it).
+    bool Paused = false;
+    std::unique_ptr<TImage> PausedView;
     // False when the tile map was refused (no usable "Time" line): nothing
     // was built and Run returns -1 at once.
     bool Valid = false;
@@ -38,6 +46,9 @@ public:
     // One frame without showing it: the game tick when it is due, the
     // window's scroll step, the background, the level and the panel drawn.
     void Frame();
+
+    // Pauses (the current window becomes PausedView) or resumes.
+    void SetPaused(bool Pause);
 
     // The time limit of the level's "Time" extra line; false when the line
     // is missing or not a number.

@@ -8,6 +8,7 @@
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void TPlayer::Update() {
             bomb->Manual = true;
             Map->SetObject(c, r, std::move(bomb));
             Scoreboard->DecBombs();
+            PlaySound(sfxBombDropped);
         }
     }
     Collect(found);
@@ -104,17 +106,21 @@ void TPlayer::Collect(int32_t Character) {
         case '=':
             Scoreboard->SetEnergy(Scoreboard->Energy + 500);
             Scoreboard->SetScore(Scoreboard->Score + 200);
+            PlaySound(sfxPickupEnergy);
             break;
         case 'b':
             Scoreboard->SetBombs(Scoreboard->Bombs + 8);
             Scoreboard->SetScore(Scoreboard->Score + 200);
+            PlaySound(sfxPickupBombs);
             break;
         case '+':
             Scoreboard->SetLives(Scoreboard->Lives + 1);
             Scoreboard->SetScore(Scoreboard->Score + 200);
+            PlaySound(sfxPickupLife);
             break;
         case '.':
             Scoreboard->SetScore(Scoreboard->Score + 1);
+            PlaySound(sfxPickupDot);
             break;
         default:
             break;

@@ -3,12 +3,15 @@
 #include "game/KVLExplosionUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
+#include "platform/SoundUnit.h"
 
 TRock::TRock(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("@"))) {}
 
 void TRock::Update() {
     const int32_t below = Map->GetTile(Column, Row + 1);
-    if (Falling && (below == '1' || below == '2' || below == 'B' || below == 'S')) {
+    const bool wasFalling = Falling;
+    const bool crushes = Falling && (below == '1' || below == '2' || below == 'B' || below == 'S');
+    if (crushes) {
         if (below == '1') {
             Scoreboard->DecTrigons();
             Scoreboard->SetScore(Scoreboard->Score + TrigonScore);
@@ -30,4 +33,6 @@ void TRock::Update() {
                 break;
             }
     }
+    // A fall that ends on something the rock does not crush.
+    if (wasFalling && !Falling && !crushes) PlaySound(sfxRockLands);
 }

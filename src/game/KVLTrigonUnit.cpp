@@ -5,6 +5,7 @@
 #include "game/KVLExplosionUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
+#include "platform/SoundUnit.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void TTrigon::Update() {
     if (ahead == 'S') PutExplosion(c, r, false, false);  // replaces the player
     Scoreboard->DecTrigons();
     Scoreboard->SetScore(Scoreboard->Score + TrigonScore);
+    PlaySound(sfxEnemyDestroyed);
     // self goes out of scope here: the trigon is destroyed (an explosion it
     // walked into stays).
 }

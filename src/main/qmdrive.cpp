@@ -1,7 +1,7 @@
 // qmdrive: runs the real program headless (SDL's dummy video and audio
 // drivers, no waiting between frames) with scripted keys and screenshots.
 //
-//   qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [game options]
+//   qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--sounds FILE] [game options]
 //
 // Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
 // ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
@@ -10,7 +10,9 @@
 // event poll sees them. --frames N ends the program after frame N has been
 // shown, with exit code 0. --shot F FILE saves the screen as shown at
 // frame F. --realtime keeps the game's own frame period (for measuring
-// pacing). Every other argument goes to the game (logging options).
+// pacing). --sounds FILE writes each sound effect the game starts as a line
+// "FRAME NAME" (FRAME: the frame being made when it started). Every other
+// argument goes to the game (logging and player options).
 #include <SDL.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "config/SetupCommandUnit.h"
 #include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 
 namespace {
 
@@ -46,12 +49,13 @@ int KeyCodeFromName(std::string name) {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--realtime] [game options]\n"
+                 "usage: qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--sounds FILE] [--realtime] [game options]\n"
                  "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\")\n"
                  "  --frames N     end the program after frame N, exit code 0\n"
                  "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
+                 "  --sounds FILE  write \"FRAME NAME\" for every sound effect the game starts\n"
                  "  --realtime     keep the game's frame period instead of running frames back to back\n"
-                 "  other options (-nolog, -mainlog FILE, ...) are passed to the game\n");
+                 "  other options (-nolog, -mainlog FILE, -nosound, -double, ...) are passed to the game\n");
 }
 
 bool ParseCount(const std::string& text, uint32_t& value) {
@@ -98,6 +102,7 @@ int main(int argc, char** argv) {
     uint32_t frames = 0;
     bool frameLimit = false;
     bool realtime = false;
+    std::string soundsFile;
     std::vector<char*> gameArgs{argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -122,7 +127,9 @@ int main(int argc, char** argv) {
             }
             shots.emplace(f, argv[i + 2]);
             i += 2;
-        } else if (a == "--keys" || a == "--frames" || a == "--shot") {
+        } else if (a == "--sounds" && i + 1 < argc) {
+            soundsFile = argv[++i];
+        } else if (a == "--keys" || a == "--frames" || a == "--shot" || a == "--sounds") {
             std::fprintf(stderr, "qmdrive: %s is missing its value\n", a.c_str());
             Usage();
             return 64;
@@ -135,6 +142,18 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     NoFrameWait = !realtime;
+
+    std::FILE* sounds = nullptr;
+    if (!soundsFile.empty()) {
+        sounds = std::fopen(soundsFile.c_str(), "w");
+        if (!sounds) {
+            std::fprintf(stderr, "qmdrive: cannot write %s\n", soundsFile.c_str());
+            return 64;
+        }
+        OnSoundPlayed = [sounds](TSoundEffect effect) {
+            std::fprintf(sounds, "%u %s\n", FrameCount + 1, SoundEffectName(effect));
+        };
+    }
 
     size_t nextKey = 0;
     std::stable_sort(keys.begin(), keys.end(), [](const TKeyEvent& a, const TKeyEvent& b) { return a.Frame < b.Frame; });
@@ -154,5 +173,8 @@ int main(int argc, char** argv) {
         }
         if (frameLimit && frame >= frames) throw TProgramStop{0};
     };
-    return RunProgram(static_cast<int>(gameArgs.size()) - 1, gameArgs.data());
+    const int code = RunProgram(static_cast<int>(gameArgs.size()) - 1, gameArgs.data());
+    OnSoundPlayed = nullptr;
+    if (sounds) std::fclose(sounds);
+    return code;
 }

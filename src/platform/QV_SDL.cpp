@@ -23,6 +23,7 @@ std::function<uint32_t()> PlatformTicks = [] { return static_cast<uint32_t>(SDL_
 std::function<void(uint32_t)> PlatformDelay = [](uint32_t ms) { SDL_Delay(ms); };
 bool NoFrameWait = false;
 std::function<void(uint32_t)> OnFrameShown;
+std::function<bool(const SDL_Event&)> EventFilter;
 
 namespace {
 
@@ -305,6 +306,7 @@ void Flip() {
 void PollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (EventFilter && EventFilter(event)) continue;
         if (MouseObjects && MouseObjects->Dispatch(event)) continue;
         switch (event.type) {
             case SDL_KEYDOWN: {

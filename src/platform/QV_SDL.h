@@ -133,5 +133,8 @@ extern std::function<void(uint32_t)> PlatformDelay;
 extern bool NoFrameWait;
 // Called after each frame is shown, with FrameCount.
 extern std::function<void(uint32_t)> OnFrameShown;
+// Offered every event first by PollEvents; true takes the event (it goes
+// no further). Used for keys of the program's own (full-screen switch).
+extern std::function<bool(const SDL_Event&)> EventFilter;
 
 extern const TUnitInfo QV_SDLInfo;

@@ -12,6 +12,7 @@
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "starmap/ISBInterpreterUnit.h"
 
 namespace {
@@ -252,10 +253,12 @@ void TStarMap::Update() {
         --Current;
         RecomputeTargets();
         KeyDown[SDLK_RIGHT] = false;
+        PlaySound(sfxMapMove);
     } else if (KeyDown[SDLK_LEFT] && Current < Reached) {
         ++Current;
         RecomputeTargets();
         KeyDown[SDLK_LEFT] = false;
+        PlaySound(sfxMapMove);
     }
     StripScrollSpeed = ScrollStep(StripScroll, StripScrollTarget, StripSpeed);
     MapScrollSpeed = ScrollStep(MapScroll, MapScrollTarget, MapSpeed);
@@ -283,6 +286,7 @@ int32_t TStarMap::Run() {
         QV_SDL::Flip();
     } while (!KeyDown[SDLK_SPACE] && !KeyDown[SDLK_RETURN] && !KeyDown[SDLK_ESCAPE]);
     const int32_t result = KeyDown[SDLK_ESCAPE] ? -1 : Result();
+    if (result != -1) PlaySound(sfxMapConfirm);
     KeyDown[SDLK_SPACE] = KeyDown[SDLK_RETURN] = KeyDown[SDLK_ESCAPE] = false;
     return result;
 }

@@ -1,7 +1,10 @@
 #include "ui/KVLMenuUnit.h"
 
+#include <iterator>
+
 #include "game/KVLVMUUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 
 namespace {
 
@@ -25,7 +28,11 @@ TKVLMenu::~TKVLMenu() = default;
 int32_t TKVLMenu::Run() {
     for (;;) {
         do {
+            const int32_t selected = Menu->Selected;
+            const bool selecting = Menu->KeySelect < std::size(KeyDown) && KeyDown[Menu->KeySelect];
             Menu->Update();
+            if (selecting) PlaySound(sfxMenuSelect);
+            else if (Menu->Selected != selected) PlaySound(sfxMenuMove);
             Menu->Draw();
             QV_SDL::Flip();
             // The next frame draws the menu on a clean area.

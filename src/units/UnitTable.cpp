@@ -39,6 +39,7 @@ const std::vector<TUnitEntry>& UnitEntries() {
         QM_UNIT(graphics, RawPictureUnit),
         QM_UNIT(graphics, ImageUnit),
         QM_UNIT(platform, QV_SDL),
+        QM_UNIT(platform, SoundUnit),
         QM_UNIT(config, QVINIFile),
         QM_UNIT(graphics, QVFonts),
         QM_UNIT(config, SetupCommandUnit),

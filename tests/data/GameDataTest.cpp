@@ -37,7 +37,10 @@ protected:
 const char* const AllFiles[] = {"Quillmoor.ini", "Quillmoor.mpk", "starmap.isb", "solmap.isb", "tiles.tga",
                                 "player.tga",    "enemy1.tga",    "enemy2.tga",  "enemy3.tga", "explosion.tga",
                                 "circle.tga",    "stars.tga",     "path.tga",    "logobig.tga", "logosml.tga",
-                                "qvlogol.tga",   "font.tga",      "font2.tga"};
+                                "qvlogol.tga",   "font.tga",      "font2.tga",   "sfxbomb.wav", "sfxboom.wav",
+                                "sfxrock.wav",   "sfxenergy.wav", "sfxbombs.wav", "sfxlife.wav", "sfxdot.wav",
+                                "sfxenemy.wav",  "sfxplayer.wav", "sfxwon.wav",  "sfxmove.wav", "sfxselect.wav",
+                                "sfxmapmove.wav", "sfxmapgo.wav"};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 namespace {
@@ -118,6 +119,121 @@ TEST_F(LevelRunner, EscapeWinsOverTheLastEnemyFalling) {
     Frames = 0;
     EXPECT_EQ(Play({"1%", "XX", "S "}), 0);
     EXPECT_EQ(Frames, 10);
+}
+
+namespace {
+
+// Red + green + blue over screen rows Y0..Y1 of the level window.
+uint64_t WindowBrightness(int32_t Y0, int32_t Y1) {
+    uint64_t sum = 0;
+    for (int32_t y = Y0; y <= Y1; ++y)
+        for (int32_t x = 0; x < 480; ++x) {
+            uint8_t r, g, b;
+            SDL_GetRGB(ScreenImage->GetPixel(x, y), ScreenImage->Surface->format, &r, &g, &b);
+            sum += r + g + b;
+        }
+    return sum;
+}
+
+}  // namespace
+
+// P pauses: no ticks, the time stands, the dimmed window stays as it was
+// while frames go on; P again resumes with the tick that was due.
+TEST_F(LevelRunner, PauseStopsTicksAndTimeUntilPressedAgain) {
+    struct TSeen {
+        int32_t Time, Score, Trigon;
+        uint64_t Top;
+    };
+    std::vector<TSeen> seen(1);
+    std::string pausedScreen;
+    Each = [&](int frame) {
+        int32_t trigon = -1;
+        for (int32_t c = 0; c < 4; ++c)
+            if (Map->GetTile(c, 0) == '1') trigon = c;
+        seen.push_back({Scoreboard->Time, Scoreboard->Score, trigon, WindowBrightness(0, 200)});
+        // A press and its release reach the key table in frames of their own.
+        if (frame == 15 || frame == 115) PushKey(SDLK_p, true);
+        if (frame == 16 || frame == 116) PushKey(SDLK_p, false);
+        const std::string screen = GreySnapshot(ScreenImage.get())->AsString();
+        if (frame == 16) pausedScreen = screen;
+        if (frame > 16 && frame <= 115) {
+            EXPECT_TRUE(screen == pausedScreen) << "the paused screen changed at frame " << frame;
+        }
+        if (frame == 140) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play({"1   ", "XXXX", "S   "}), -1);
+    ASSERT_EQ(Frames, 140);
+    EXPECT_FALSE(KeyDown[SDLK_p]);
+    for (int f = 16; f <= 115; ++f) {
+        EXPECT_EQ(seen[f].Time, seen[15].Time) << f;
+        EXPECT_EQ(seen[f].Score, seen[15].Score) << f;
+        EXPECT_EQ(seen[f].Trigon, seen[15].Trigon) << f;
+    }
+    EXPECT_EQ(seen[15].Time, 1799);
+    EXPECT_EQ(seen[119].Time, 1799);  // the five frames left of the tick
+    EXPECT_EQ(seen[120].Time, 1798);
+    EXPECT_NE(seen[120].Trigon, seen[15].Trigon);
+    EXPECT_LT(seen[16].Top * 2, seen[15].Top);  // dimmed to well under half
+    EXPECT_EQ(seen[116].Top, seen[15].Top);
+    EXPECT_EQ(Runner, nullptr);
+}
+
+// Escape leaves a paused level; with pausing switched off P does nothing.
+TEST_F(LevelRunner, EscapeLeavesAPausedLevelAndPauseCanBeSwitchedOff) {
+    bool paused = false;
+    Each = [&](int frame) {
+        if (frame == 3) PushKey(SDLK_p, true);
+        if (frame == 5) paused = Runner->Paused;
+        if (frame == 30) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play(PlayerAndBoxedTrigon), -1);
+    EXPECT_TRUE(paused);
+
+    PauseEnabled = false;
+    Frames = 0;
+    int32_t time = 0;
+    Each = [&](int frame) {
+        if (frame == 3) PushKey(SDLK_p, true);
+        if (frame == 5) paused = Runner->Paused;
+        if (frame == 30) {
+            time = Scoreboard->Time;
+            PushKey(SDLK_ESCAPE, true);
+        }
+    };
+    EXPECT_EQ(Play(PlayerAndBoxedTrigon), -1);
+    PauseEnabled = true;
+    EXPECT_FALSE(paused);
+    EXPECT_EQ(time, 1800 - 3);
+}
+
+// Every effect of the game data loads onto the audio device the window opened.
+TEST_F(LevelRunner, SoundEffectsLoadFromTheGameData) {
+    TLogCapture log;
+    ASSERT_TRUE(StartSound(60));
+    EXPECT_TRUE(SoundRunning());
+    EXPECT_EQ(log.Text().find("Sound effect"), std::string::npos) << log.Text();
+    PlaySound(sfxExplosion);  // reaches the device's mixer
+    StopSound();
+    EXPECT_FALSE(SoundRunning());
+}
+
+// A won level ends with its sound; one left with Escape does not.
+TEST_F(LevelRunner, WonLevelPlaysItsSound) {
+    std::vector<std::string> played;
+    OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
+    ForgetPlayedSounds();
+    EXPECT_EQ(Play({"1%", "XX", "S "}), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"EnemyDestroyed", "LevelWon"}));
+
+    played.clear();
+    ForgetPlayedSounds();
+    Frames = 0;
+    Each = [&](int frame) {
+        if (frame == 10) PushKey(SDLK_ESCAPE, true);
+    };
+    EXPECT_EQ(Play({"1%", "XX", "S "}), -1);
+    EXPECT_EQ(played, (std::vector<std::string>{"EnemyDestroyed"}));
+    OnSoundPlayed = nullptr;
 }
 
 // The window scrolls two pixels a frame toward the player and stops at 352;

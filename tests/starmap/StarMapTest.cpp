@@ -16,6 +16,7 @@
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "starmap/ISBInterpreterUnit.h"
 #include "starmap/KVLStarMap1Unit.h"
 #include "starmap/KVLStarMap2Unit.h"
@@ -283,6 +284,21 @@ TEST_F(StarMapTest, KeysAndResults) {
         EXPECT_FALSE(KeyDown[SDLK_RETURN] || KeyDown[SDLK_SPACE] || KeyDown[SDLK_ESCAPE]) << c.Name;
         ClearKeys();
     }
+}
+
+TEST_F(StarMapTest, MovesAndConfirmationHaveSounds) {
+    std::vector<std::string> played;
+    OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
+    std::unique_ptr<TStarMap> screen = MakeScreen(1, 5, 3);
+    EXPECT_EQ(RunWithKeys(*screen, {{1, SDLK_RIGHT}, {2, SDLK_RIGHT}, {3, SDLK_RETURN}}), 1);
+    EXPECT_EQ(played, (std::vector<std::string>{"MapMove", "MapMove", "MapConfirm"}));
+    ClearKeys();
+    played.clear();
+    screen = MakeScreen(1, 5, 3);
+    EXPECT_EQ(RunWithKeys(*screen, {{1, SDLK_LEFT}, {2, SDLK_ESCAPE}}), -1);
+    EXPECT_EQ(played, std::vector<std::string>{"MapMove"});
+    ClearKeys();
+    OnSoundPlayed = nullptr;
 }
 
 TEST_F(StarMapTest, MovesPastEitherEndDoNothingAndKeepTheirFlags) {

@@ -14,6 +14,7 @@
 #include "game/KVLVMUUnit.h"
 #include "graphics/QVFonts.h"
 #include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/QVStream.h"
 #include "ui/KVLMenuUnit.h"
@@ -106,6 +107,20 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
         // The progress is not touched.
         EXPECT_EQ(ReadFileBytes(TVMU::FileName), before) << c.what;
     }
+}
+
+// A move of the selection and a choice each start their sound; a key that
+// moves nothing is silent.
+TEST_F(TitleScreen, MovesAndChoicesHaveSounds) {
+    std::vector<std::string> played;
+    OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
+    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
+    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuSelect"}));
+    played.clear();
+    StoreProgress(5);
+    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuSelect", "MenuMove", "MenuSelect"}));
+    OnSoundPlayed = nullptr;
 }
 
 TEST_F(TitleScreen, MenuFormAndDrawing) {

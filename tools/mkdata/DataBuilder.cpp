@@ -8,6 +8,7 @@
 #include "ArtPainter.h"
 #include "Canvas.h"
 #include "Logos.h"
+#include "SoundSynth.h"
 #include "StarMapPrograms.h"
 #include "TextRaster.h"
 #include "core/Streams.h"
@@ -148,6 +149,8 @@ std::vector<TDataFile> BuildGameFiles(const TBuildOptions& o) {
     files.push_back({"font.tga", Font(o.TextFont, FontCharacters, 20, "font.tga")});
     // The star map's strip separates its names with "<<<" in this font.
     files.push_back({"font2.tga", Font(o.DisplayFont, Font2Characters, 19, "font2.tga", "<>")});
+    for (const TSoundRecipe& r : SoundRecipes())
+        files.push_back({SoundEffectFile(r.Effect), MakeWave(Synthesise(r), SynthRate)});
     return files;
 }
 

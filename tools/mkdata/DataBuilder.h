@@ -24,7 +24,7 @@ extern const std::string FontCharacters;   // font.tga: ! & ' ( ) , - . 0-9 : ? 
 extern const std::string Font2Characters;  // font2.tga: ' < > A-Z
 
 // Every file of the archive, in archive order: the INI text, the map pack,
-// the two star-map programs, the pictures and the fonts. Throws
+// the two star-map programs, the pictures, the fonts and the sound effects. Throws
 // std::runtime_error with a message when a source is missing or breaks the
 // level rules.
 std::vector<TDataFile> BuildGameFiles(const TBuildOptions& options);

@@ -1,0 +1,17 @@
+#include "platform/ScreenModeUnit.h"
+
+#include "core/Logger.h"
+
+bool FullScreenShortcut(const SDL_Event& Event) {
+    if (Event.type != SDL_KEYDOWN || (Event.key.keysym.mod & KMOD_ALT) == 0) return false;
+    if (Event.key.keysym.sym != SDLK_RETURN && Event.key.keysym.sym != SDLK_KP_ENTER) return false;
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen || SDL_WM_ToggleFullScreen(screen) == 0)
+        LogDebug("Alt+Enter: this video driver cannot switch to or from full screen", "ScreenModeUnit");
+    return true;
+}
+
+bool IsFullScreen() {
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    return screen && (screen->flags & SDL_FULLSCREEN) != 0;
+}
