@@ -298,9 +298,12 @@ TCanvas ExplosionStage(int stage) {
                 return c2;
             });
     } else {
-        for (auto [x, y, r] : {std::tuple{5.0, 6.0, 3.2}, {10.5, 5.0, 2.8}, {9.0, 10.5, 3.4}, {4.5, 11.0, 2.2}})
+        for (auto [cx, cy, cr] : {std::tuple{5.0, 6.0, 3.2}, {10.5, 5.0, 2.8}, {9.0, 10.5, 3.4}, {4.5, 11.0, 2.2}}) {
+            // Plain copies: clang 14 cannot capture structured bindings.
+            const double x = cx, y = cy, r = cr;
             c.FillShape([=](double px, double py) { return std::hypot(px - x, py - y) < r; },
                         [=](double px, double py) { return Lit({78, 70, 74}, 0.2 - std::hypot(px - x + 1, py - y + 1) / 6); });
+        }
     }
     return c;
 }
