@@ -32,15 +32,15 @@ configure() {
 }
 
 failed=0
-for n in $(seq 0 31); do
+[ -n "${SKIP_CONFIGURE:-}" ] || for n in $(seq 0 31); do
   bits=""
   for i in 4 3 2 1 0; do bits+=$(( (n >> i) & 1 )); done
   if configure "$bits"; then echo "configured $bits"; else echo "CONFIGURE FAILED $bits ($(dir_of "$bits").configure.log)"; failed=1; fi
 done
 
 # Every pair of values of any two options appears in one of these rows
-# (TESTS TOOLS BENCH SANITIZE FUZZ).
-cover=(11111 10000 01001 00110 11010 01100 10101)
+# (TESTS TOOLS BENCH SANITIZE FUZZ). COVER="10000 01001" builds only those.
+read -r -a cover <<<"${COVER:-11111 10000 01001 00110 11010 01100 10101}"
 for bits in "${cover[@]}"; do
   dir=$(dir_of "$bits")
   if cmake --build "$dir" -j"${JOBS:-2}" > "$dir.build.log" 2>&1; then
@@ -54,7 +54,7 @@ for bits in "${cover[@]}"; do
   fi
   if [ "${bits:0:1}" = 1 ] && [ "${bits:3:1}" = 0 ] && [ "${bits:4:1}" = 0 ]; then
     if SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --test-dir "$dir" -j"${JOBS:-2}" > "$dir.test.log" 2>&1; then
-      echo "tests passed $bits ($(grep -o '[0-9]* tests passed\|tests passed, 0 tests failed out of [0-9]*' "$dir.test.log" | tail -1))"
+      echo "tests passed $bits ($(grep -o 'tests passed, .*' "$dir.test.log" | tail -1))"
     else
       echo "TESTS FAILED $bits ($dir.test.log)"
       failed=1
