@@ -12,6 +12,7 @@
 #include "game/KVLExplosionUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLPlayerUnit.h"
+#include "game/KVLReplayUnit.h"
 #include "game/KVLRockUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "game/KVLTrigonUnit.h"
@@ -136,6 +137,7 @@ void TPlay1Map::TargetPlayer() {
 
 void TPlay1Map::Frame() {
     if (--Counter == 0) {
+        if (Recording) Recording->push_back(HeldReplayKeys());
         Map->Update();
         TargetPlayer();
         Scoreboard->SetTime(Scoreboard->Time - 1);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Object.h"
 
@@ -25,6 +26,9 @@ public:
     // False when the tile map was refused (no usable "Time" line): nothing
     // was built and Run returns -1 at once.
     bool Valid = false;
+    // When set, the game keys held at every game tick are appended to it
+    // (a replay of the level is being recorded).
+    std::vector<uint8_t>* Recording = nullptr;
 
     explicit TPlay1Map(const TTileMap& TileMap);
     ~TPlay1Map() override;

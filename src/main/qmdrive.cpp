@@ -2,6 +2,7 @@
 // drivers, no waiting between frames) with scripted keys and screenshots.
 //
 //   qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [game options]
+//   qmdrive --replay FILE [game options]
 //
 // Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
 // ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
@@ -10,7 +11,11 @@
 // event poll sees them. --frames N ends the program after frame N has been
 // shown, with exit code 0. --shot F FILE saves the screen as shown at
 // frame F. --realtime keeps the game's own frame period (for measuring
-// pacing). Every other argument goes to the game (logging options).
+// pacing). --replay FILE plays a recorded replay through the level runner
+// instead of the menus and prints how it ended (exit code 0 won within the
+// level's time, 1 not, 2 the replay could not be used: unreadable,
+// malformed, or recorded on another map). Every other argument goes to the
+// game (logging options).
 #include <SDL.h>
 
 #include <cstdio>
@@ -51,6 +56,7 @@ void Usage() {
                  "  --frames N     end the program after frame N, exit code 0\n"
                  "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
                  "  --realtime     keep the game's frame period instead of running frames back to back\n"
+                 "  --replay FILE  play a recorded replay and report won or lost, ticks, score and time left\n"
                  "  other options (-nolog, -mainlog FILE, ...) are passed to the game\n");
 }
 
@@ -122,7 +128,10 @@ int main(int argc, char** argv) {
             }
             shots.emplace(f, argv[i + 2]);
             i += 2;
-        } else if (a == "--keys" || a == "--frames" || a == "--shot") {
+        } else if (a == "--replay" && i + 1 < argc) {
+            gameArgs.push_back(const_cast<char*>("-replay"));
+            gameArgs.push_back(argv[++i]);
+        } else if (a == "--keys" || a == "--frames" || a == "--shot" || a == "--replay") {
             std::fprintf(stderr, "qmdrive: %s is missing its value\n", a.c_str());
             Usage();
             return 64;
