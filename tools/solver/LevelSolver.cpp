@@ -192,6 +192,8 @@ public:
     // Judges the live state (which it changes): runs it on without keys.
     void Judge(TNode& Node, int32_t PlayerC, int32_t PlayerR) {
         const int32_t bombs = Scoreboard->Bombs;
+        // Enemies already gone count more than ones the lookahead only foresees.
+        const int32_t present = Scoreboard->Trigons + Scoreboard->Circsaws;
         int32_t c = PlayerC, r = PlayerR;
         bool alive = PlayerAt(c, r);
         int32_t ticks = 0;
@@ -206,8 +208,8 @@ public:
         const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
         int32_t shields = 0;
         for (int32_t i = 0; i < Cells; ++i) shields += Node.State.Tiles[i] == 'x';
-        Node.Cost = enemies * 1000.0 + (alive ? 0 : 20000.0) + static_cast<double>(Node.Keys.size()) +
-                    (8 - std::min(bombs, 8)) * 40.0 + shields * 2.0;
+        Node.Cost = enemies * 1000.0 + present * 300.0 + (alive ? 0 : 20000.0) + static_cast<double>(Node.Keys.size()) +
+                    (8 - std::min(bombs, 8)) * 15.0 + shields * 12.0;
     }
 
     // The layout of the level without the things that move by themselves.
@@ -220,7 +222,6 @@ public:
         }
         h = (h ^ static_cast<uint64_t>(s.Bombs)) * 1099511628211ull;
         h = (h ^ static_cast<uint64_t>(s.Trigons * 64 + s.Circsaws)) * 1099511628211ull;
-        h = (h ^ static_cast<uint64_t>(s.PlayerColumn * 32 + s.PlayerRow)) * 1099511628211ull;
         return h;
     }
 
@@ -343,17 +344,32 @@ public:
                     if (dropsBomb && Scoreboard->Bombs >= bombs) continue;
                     child.BombsUsed += bombs - Scoreboard->Bombs;
                 }
-                TKVLSprite* p = nullptr;
-                for (int32_t dc = -1; dc <= 1 && !p; ++dc)
-                    for (int32_t dr = -1; dr <= 1 && !p; ++dr)
-                        if (PlayerAt(c + dc, r + dr)) p = Map->GetObject(c + dc, r + dr);
-                const int32_t pc = p ? static_cast<TPlayer*>(p)->Column : c, pr = p ? static_cast<TPlayer*>(p)->Row : r;
-                child.State = Save();
-                Judge(child, pc, pr);
-                if (!have || child.Cost < best.Cost ||
-                    (child.WinTick >= 0 && (best.WinTick < 0 || child.WinTick < best.WinTick))) {
-                    best = std::move(child);
-                    have = true;
+                const TSnapshot acted = Save();
+                if (acted.PlayerColumn < 0) continue;
+                // Then stay, or step back the way the player came.
+                std::vector<int32_t> back;
+                if (final && !dropsBomb) back.push_back((FinalDirection(final) + 2) % 4);
+                for (size_t k = path.size(); k-- > 0 && back.size() < 3;) back.push_back((path[k] + 2) % 4);
+                for (int32_t retreat : {0, static_cast<int32_t>(back.size())}) {
+                    if (retreat > 0 && !final) break;
+                    TNode variant;
+                    variant.Keys = child.Keys;
+                    variant.BombsUsed = child.BombsUsed;
+                    Restore(acted);
+                    int32_t vc = acted.PlayerColumn, vr = acted.PlayerRow;
+                    if (retreat > 0) {
+                        std::vector<int32_t> way(back.begin(), back.begin() + retreat);
+                        if (!Walk(way, vc, vr, variant.Keys)) continue;
+                    }
+                    variant.State = Save();
+                    if (variant.State.PlayerColumn < 0) continue;
+                    Judge(variant, variant.State.PlayerColumn, variant.State.PlayerRow);
+                    if (!have || variant.Cost < best.Cost ||
+                        (variant.WinTick >= 0 && (best.WinTick < 0 || variant.WinTick < best.WinTick))) {
+                        best = std::move(variant);
+                        have = true;
+                    }
+                    if (retreat == 0 && back.empty()) break;
                 }
             }
             if (!have || best.State.PlayerColumn < 0) return;
@@ -401,28 +417,54 @@ public:
                     if ((o != '@' && o != 'B') || Tile(s, fc, r) != ' ' || Tile(s, oc, r + 1) == ' ') continue;
                     tryAction(path, StepKeys[d], true, false);
                 }
+                // Dig out the dot under a rock or bomb, or beside a rock that
+                // rests on a rock or a wall, and step off it again.
+                if (Tile(s, c, r) == '.') {
+                    const int32_t above = Tile(s, c, r - 1);
+                    bool frees = above == '@' || above == 'B';
+                    for (int32_t side : {-1, 1}) {
+                        const int32_t under = Tile(s, c + side, r + 1);
+                        if (Tile(s, c + side, r) == '@' && (under == '@' || under == 'X') && Tile(s, c, r + 1) == ' ')
+                            frees = true;
+                    }
+                    if (frees)
+                        for (int32_t d = 0; d < 4; ++d) {
+                            const int32_t t = Tile(s, c + Steps[d][0], r + Steps[d][1]);
+                            if (!Walkable(t) || d == 0) continue;
+                            tryAction(path, StepKeys[d], true, false);
+                        }
+                }
                 // Fetch a bomb supply.
                 if (Tile(s, c, r) == 'b') tryAction(path, 0, false, false);
             }
-        // Or wait.
-        for (int32_t w : {1, 3, 6}) {
+        // Or wait: a tick, a few, or until the next enemy goes.
+        for (int32_t w : {1, 4, 0}) {
             Restore(s);
             TNode child;
             child.Keys = Node.Keys;
             child.BombsUsed = Node.BombsUsed;
-            bool ok = true;
-            for (int32_t k = 0; k < w && ok; ++k) {
+            const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
+            const int32_t most = w > 0 ? w : Opt.Lookahead;
+            bool ok = true, happened = false;
+            for (int32_t k = 0; k < most && ok && !happened; ++k) {
                 Tick(0);
                 child.Keys.push_back(0);
                 ok = PlayerAt(s.PlayerColumn, s.PlayerRow);
+                happened = w == 0 && Scoreboard->Trigons + Scoreboard->Circsaws < enemies;
             }
-            if (!ok) continue;
+            if (!ok || (w == 0 && !happened)) continue;
             child.State = Save();
             Judge(child, s.PlayerColumn, s.PlayerRow);
-            child.Signature = Signature(child.State) ^ (static_cast<uint64_t>(child.Keys.size()) << 40);
+            child.Signature = Signature(child.State);
             children.push_back(std::move(child));
         }
         return children;
+    }
+
+    static int32_t FinalDirection(uint8_t Keys) {
+        for (int32_t d = 0; d < 4; ++d)
+            if (Keys == StepKeys[d]) return d;
+        return 0;
     }
 
     static int32_t FacingOf(const TSnapshot& s) {
@@ -483,6 +525,16 @@ TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOption
         if (Options.Verbose && !next.empty())
             std::fprintf(stderr, "round %d: %zu states, best cost %.0f (%zu ticks, %d enemies)\n", round, next.size(),
                          next[0].Cost, next[0].Keys.size(), next[0].State.Trigons + next[0].State.Circsaws);
+        if (Options.Verbose && !next.empty()) {
+            std::string keys;
+            for (size_t k = 0; k < next[0].Keys.size();) {
+                size_t j = k;
+                while (j < next[0].Keys.size() && next[0].Keys[j] == next[0].Keys[k]) ++j;
+                keys += std::to_string(j - k) + ReplayKeysText(next[0].Keys[k]) + " ";
+                k = j;
+            }
+            std::fprintf(stderr, "  %s\n", keys.c_str());
+        }
         beam = std::move(next);
         children.clear();
     }
