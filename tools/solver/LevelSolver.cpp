@@ -206,10 +206,19 @@ public:
             if (alive && Cleared()) Node.WinTick = static_cast<int32_t>(Node.Keys.size()) + ticks;
         }
         const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
-        int32_t shields = 0;
+        int32_t shields = 0, nearest = 0;
         for (int32_t i = 0; i < Cells; ++i) shields += Node.State.Tiles[i] == 'x';
+        // The way to the nearest enemy left: a plain guide toward the next target.
+        if (Node.State.PlayerColumn >= 0) {
+            nearest = 99;
+            for (const TObjectRecord& o : Node.State.Objects)
+                if (o.Kind == '1' || o.Kind == '2')
+                    nearest = std::min(nearest, std::abs(o.Column - Node.State.PlayerColumn) +
+                                                    std::abs(o.Row - Node.State.PlayerRow));
+            if (nearest == 99) nearest = 0;
+        }
         Node.Cost = enemies * 1000.0 + present * 300.0 + (alive ? 0 : 20000.0) + static_cast<double>(Node.Keys.size()) +
-                    (8 - std::min(bombs, 8)) * 15.0 + shields * 12.0;
+                    (8 - std::min(bombs, 8)) * 15.0 + shields * 12.0 + nearest * 4.0;
     }
 
     // The layout of the level without the things that move by themselves.
@@ -438,7 +447,13 @@ public:
                 if (Tile(s, c, r) == 'b') tryAction(path, 0, false, false);
             }
         // Or wait: a tick, a few, or until the next enemy goes.
+        // Short waits only while something is under way (an explosion, a
+        // fall): a plain wait never brings the level nearer its end.
+        bool underway = false;
+        for (const TObjectRecord& o : s.Objects)
+            underway = underway || o.Kind == '%' || ((o.Kind == '@' || o.Kind == 'B') && o.Flag);
         for (int32_t w : {1, 4, 0}) {
+            if (w > 0 && !underway) continue;
             Restore(s);
             TNode child;
             child.Keys = Node.Keys;
