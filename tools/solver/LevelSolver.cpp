@@ -411,7 +411,7 @@ public:
                         if (falls) {
                             int32_t lr = tr;
                             while (Tile(s, tc, lr + 1) == ' ') ++lr;
-                            useful = enemyNear(tc, lr, 4) || thingNear(tc, lr, "xB3");
+                            useful = enemyNear(tc, lr, 6) || thingNear(tc, lr, "xB3");
                             timed = enemyNear(tc, lr, 5);
                         } else {
                             useful = circsawNear(tc, tr, 6) || thingNear(tc, tr, "B") || enemyNear(tc, tr, 1);
@@ -448,12 +448,12 @@ public:
             }
         // Or wait: a tick, a few, or until the next enemy goes.
         // Short waits only while something is under way (an explosion, a
-        // fall): a plain wait never brings the level nearer its end.
+        // fall); otherwise a longer one, for enemies to come round.
         bool underway = false;
         for (const TObjectRecord& o : s.Objects)
             underway = underway || o.Kind == '%' || ((o.Kind == '@' || o.Kind == 'B') && o.Flag);
-        for (int32_t w : {1, 4, 0}) {
-            if (w > 0 && !underway) continue;
+        for (int32_t w : {1, 4, 8, 0}) {
+            if ((w == 1 || w == 4) && !underway) continue;
             Restore(s);
             TNode child;
             child.Keys = Node.Keys;
