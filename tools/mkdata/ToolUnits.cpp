@@ -19,7 +19,10 @@
 #include "storage/MAD4MidLevelUnit.h"
 
 TToolUnits::TToolUnits(const std::string& programPath, const std::string& logFile) {
-    SetCommandLine(programPath, {"-mainlog", logFile});
+    if (logFile.empty())
+        SetCommandLine(programPath, {"-nolog"});
+    else
+        SetCommandLine(programPath, {"-mainlog", logFile});
     StartUnits({
         &ParametersUnitInfo,
         &LoggerInfo,

@@ -3,8 +3,9 @@
 #include <string>
 
 // Starts the engine units the data tools use (parameters, logger writing to
-// logFile, toolbox, lists, archive, compression, pictures, images, INI, maps,
-// RIFF, ISB writer) and stops them again when it goes out of scope.
+// logFile, or to no file at all when it is empty, toolbox, lists, archive,
+// compression, pictures, images, INI, maps, RIFF, ISB writer) and stops them
+// again when it goes out of scope.
 class TToolUnits {
 public:
     TToolUnits(const std::string& programPath, const std::string& logFile);

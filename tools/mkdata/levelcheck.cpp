@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
                     "--list prints each level's solution length and bombs used.\n");
         return 0;
     }
-    std::string dataDir, logFile = "/dev/null";
+    std::string dataDir, logFile;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)

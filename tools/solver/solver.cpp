@@ -35,7 +35,7 @@ bool Number(const char* text, int32_t& value) { return TryStrToInt(text, value) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir, outDir, logFile = "/dev/null";
+    std::string dataDir, outDir, logFile;
     std::vector<int32_t> levels;
     int32_t seed = 1;
     TSolverOptions options;
