@@ -3,11 +3,16 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "app/GameOptions.h"
+#include "app/Program.h"
 #include "core/Logger.h"
+#include "core/Random.h"
 #include "game/KVLPlay1MapUnit.h"
+#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLReplayUnit.h"
 #include "game/KVLVMUUnit.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
@@ -35,7 +40,8 @@ std::string GameDataVolume() {
 
 }  // namespace
 
-TMain::TMain(const std::string& version, const std::string& date, const std::string& build) {
+TMain::TMain(const std::string& version, const std::string& date, const std::string& build) : Version(version) {
+    if (Parameters) Parameters->GetOptionValue("record", true, RecordName);
     // "yyyy.mm.dd" is shown as "dd.mm.yyyy".
     std::string shown = date.size() >= 10 ? date.substr(8, 2) + "." + date.substr(5, 2) + "." + date.substr(0, 4) : date;
     Logger->Headline("Quillmoor V" + version + " Build " + build, "KVLMainUnit, TMain.Create");
@@ -61,6 +67,9 @@ TMain::~TMain() {
 }
 
 void TMain::Run() {
+    std::string replay;
+    if (Parameters) Parameters->GetOptionValue("replay", true, replay);
+    if (!replay.empty()) throw TProgramStop{PlayReplayFile(replay)};
     TVMU progress;
     for (;;) {
         LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
@@ -102,9 +111,24 @@ void TMain::Play(TVMU& progress) {
             std::unique_ptr<TXMap> map = pack->GetMap(target);
             if (map) {
                 int32_t result;
+                TReplay replay;
+                replay.Level = target;
+                replay.MapChecksum = LevelChecksum(*map);
+                replay.Version = Version;
+                replay.Seed = GetRandSeed();
+                RandSeed(replay.Seed);
                 {
                     TPlay1Map level(*map);
+                    if (!RecordName.empty()) level.Recording = &replay.Keys;
                     result = level.Run();
+                }
+                if (!RecordName.empty()) {
+                    std::string error;
+                    const std::string name = RecordFileName(target);
+                    if (replay.Save(name, error))
+                        LogStatus("Replay of level " + std::to_string(target) + " recorded in " + name, "KVLMainUnit, TMain.Play");
+                    else
+                        LogError(error, "KVLMainUnit, TMain.Play");
                 }
                 if (result == 0) {
                     if (progress.Level <= target) progress.SetLevel(target + 1);
@@ -116,4 +140,46 @@ void TMain::Play(TVMU& progress) {
         }
         if (current > 255) current &= 255;
     } while (current != -1);
+}
+
+std::string TMain::RecordFileName(int32_t level) const {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%02d", level + 1);
+    const std::string ext = ExtractFileExt(RecordName);
+    const std::string stem = RecordName.substr(0, RecordName.size() - ext.size());
+    return stem + number + ext;
+}
+
+int TMain::PlayReplayFile(const std::string& FileName) {
+    TReplay replay;
+    std::string error;
+    if (!TReplay::Load(FileName, replay, error)) {
+        std::fprintf(stderr, "replay: %s\n", error.c_str());
+        LogError(error, "KVLMainUnit, TMain.PlayReplayFile");
+        return 2;
+    }
+    if (replay.Version != Version)
+        LogWarning("Replay " + FileName + " was recorded by version " + replay.Version + ", this is " + Version,
+                   "KVLMainUnit, TMain.PlayReplayFile");
+    auto pack = std::make_unique<TXMapPack>();
+    pack->Load("Quillmoor.mpk");
+    std::unique_ptr<TXMap> map = static_cast<uint32_t>(replay.Level) < LevelCount ? pack->GetMap(replay.Level) : nullptr;
+    if (!map) {
+        std::fprintf(stderr, "replay: %s: level %d is not in the map pack\n", FileName.c_str(), replay.Level);
+        return 2;
+    }
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    TReplayResult result;
+    if (!PlayReplay(replay, *map, result, error)) {
+        std::fprintf(stderr, "replay: %s: %s\n", FileName.c_str(), error.c_str());
+        LogError(error, "KVLMainUnit, TMain.PlayReplayFile");
+        return 2;
+    }
+    int32_t time = 0;
+    ReadLevelTime(*map, time);
+    const bool inTime = result.Won && result.Ticks <= time;
+    std::printf("level %d (%s): %s%s\n", replay.Level, map->MapName.c_str(), ReplayResultText(result).c_str(),
+                result.Won && !inTime ? " (after the time ran out)" : "");
+    std::fflush(stdout);
+    return inTime ? 0 : 1;
 }

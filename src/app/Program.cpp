@@ -11,6 +11,7 @@
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
 #include "core/SysUtils.h"
+#include "game/KVLReplayUnit.h"
 
 int RunProgram(int argc, char** argv) {
     if (WantsUsage(argc, argv)) {
@@ -22,7 +23,7 @@ int RunProgram(int argc, char** argv) {
     int exitCode = 0;
     try {
         RandSeed(GetTickCount());
-        auto application = std::make_unique<TMain>("0.00", "2016.09.23", "0534");
+        auto application = std::make_unique<TMain>(GameVersion, "2016.09.23", "0534");
         application->Run();
     } catch (const TProgramStop& stop) {
         exitCode = stop.ExitCode;

@@ -5,16 +5,13 @@
 #include <algorithm>
 
 #include "core/Logger.h"
+#include "core/Random.h"
 #include "core/SysUtils.h"
-#include "game/KVLBombUnit.h"
-#include "game/KVLCircsawUnit.h"
-#include "game/KVLConenabUnit.h"
-#include "game/KVLExplosionUnit.h"
+#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLPlayerUnit.h"
-#include "game/KVLRockUnit.h"
+#include "game/KVLReplayUnit.h"
 #include "game/KVLScoreboardUnit.h"
-#include "game/KVLTrigonUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/QVFonts.h"
@@ -32,56 +29,11 @@ constexpr int32_t ScrollLimit = LevelPixels - ViewSize;    // 352
 
 int32_t ViewFor(int32_t Position) { return std::clamp(Position - ViewCentre, 0, ScrollLimit); }
 
-// The characters of the tile map's 26 x 26 cells, row outer.
-template <typename F>
-void ForEachCell(const TTileMap& TileMap, F&& Visit) {
-    for (int32_t r = 0; r < MapSize && r < TileMap.Height; ++r)
-        for (int32_t c = 0; c < MapSize && c < TileMap.Width; ++c) Visit(c, r, TileMap.GetTile(c, r));
-}
-
 }  // namespace
-
-bool TPlay1Map::ReadTime(const TTileMap& TileMap, int32_t& Time) {
-    const int32_t i = TileMap.ExtraLines ? TileMap.ExtraLines->IndexOfName("Time") : -1;
-    return i >= 0 && TryStrToInt(TileMap.ExtraLines->ValueFromIndex(i), Time);
-}
-
-TPlayer* TPlay1Map::PlaceObjects(const TTileMap& TileMap) {
-    TPlayer* player = nullptr;
-    ForEachCell(TileMap, [&](int32_t c, int32_t r, int32_t tile) {
-        std::unique_ptr<TKVLSprite> object;
-        switch (tile) {
-            case '%': object = std::make_unique<TExplosion>(c, r, false); break;
-            case '1': object = std::make_unique<TTrigon>(c, r); break;
-            case '2': object = std::make_unique<TCircsaw>(c, r); break;
-            case '3': object = std::make_unique<TConenab>(c, r); break;
-            case '@': object = std::make_unique<TRock>(c, r); break;
-            case 'B': object = std::make_unique<TBomb>(c, r); break;
-            case 'S': {
-                auto figure = std::make_unique<TPlayer>(c, r);
-                player = figure.get();
-                object = std::move(figure);
-                break;
-            }
-            default: return;
-        }
-        Map->SetObject(c, r, std::move(object));
-    });
-    return player;
-}
-
-void TPlay1Map::CountEnemies(const TTileMap& TileMap) {
-    Scoreboard->SetTrigons(0);
-    Scoreboard->SetCircsaws(0);
-    ForEachCell(TileMap, [](int32_t, int32_t, int32_t tile) {
-        if (tile == '1') Scoreboard->SetTrigons(Scoreboard->Trigons + 1);
-        if (tile == '2') Scoreboard->SetCircsaws(Scoreboard->Circsaws + 1);
-    });
-}
 
 TPlay1Map::TPlay1Map(const TTileMap& TileMap) {
     int32_t time = 0;
-    if (!ReadTime(TileMap, time)) {
+    if (!ReadLevelTime(TileMap, time)) {
         LogError("Map \"" + TileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number",
                  CreateTag);
         return;
@@ -96,7 +48,7 @@ TPlay1Map::TPlay1Map(const TTileMap& TileMap) {
     Images->AddImage(" ", std::move(blank));
 
     Map = std::make_unique<TMap>(TileMap);
-    Player = PlaceObjects(TileMap);
+    Player = PlaceLevelObjects(TileMap);
     if (Player) Player->Watcher = &Player;
 
     if (Player) {
@@ -110,7 +62,7 @@ TPlay1Map::TPlay1Map(const TTileMap& TileMap) {
 
     Scoreboard = std::make_unique<TScoreboard>();
     Scoreboard->SetTime(time);
-    CountEnemies(TileMap);
+    CountLevelEnemies(TileMap);
 }
 
 TPlay1Map::~TPlay1Map() {
@@ -140,6 +92,7 @@ void TPlay1Map::TargetPlayer() {
 
 void TPlay1Map::Frame() {
     if (--Counter == 0) {
+        if (Recording) Recording->push_back(HeldReplayKeys());
         Map->Update();
         TargetPlayer();
         Scoreboard->SetTime(Scoreboard->Time - 1);
@@ -195,4 +148,41 @@ int32_t TPlay1Map::Run() {
     KeyDown[SDLK_ESCAPE] = false;
     if (result == 0) PlaySound(sfxLevelWon);
     return result;
+}
+
+bool PlayReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error) {
+    if (!ReplayMatchesMap(Replay, TileMap, Error)) return false;
+    RandSeed(Replay.Seed);
+    TPlay1Map level(TileMap);
+    if (!level.Valid) {
+        Error = "map \"" + TileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
+        return false;
+    }
+    TReplayBombCounter bombs;
+    bombs.Start();
+    // The runner's loop without showing the frames: a tick every tenth
+    // frame, the keys of tick t held through the frames that lead to it,
+    // the level over once no trigon or circsaw is left.
+    int32_t tick = 0;
+    bool won = LevelCleared();
+    level.Counter = TickFrames;
+    while (!won) {
+        if (level.Counter == TickFrames) {
+            if (tick >= static_cast<int32_t>(Replay.Keys.size())) break;
+            HoldReplayKeys(Replay.Keys[tick]);
+        }
+        const bool due = level.Counter == 1;
+        level.Frame();
+        if (due) {
+            ++tick;
+            bombs.Step();
+        }
+        if (LevelCleared()) {
+            won = true;
+            break;
+        }
+    }
+    HoldReplayKeys(0);
+    FillReplayResult(Result, won, tick, bombs.Used);
+    return true;
 }

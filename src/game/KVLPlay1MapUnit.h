@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Object.h"
 
@@ -33,6 +34,9 @@ public:
     // False when the tile map was refused (no usable "Time" line): nothing
     // was built and Run returns -1 at once.
     bool Valid = false;
+    // When set, the game keys held at every game tick are appended to it
+    // (a replay of the level is being recorded).
+    std::vector<uint8_t>* Recording = nullptr;
 
     explicit TPlay1Map(const TTileMap& TileMap);
     ~TPlay1Map() override;
@@ -50,16 +54,18 @@ public:
     // Pauses (the current window becomes PausedView) or resumes.
     void SetPaused(bool Pause);
 
-    // The time limit of the level's "Time" extra line; false when the line
-    // is missing or not a number.
-    static bool ReadTime(const TTileMap& TileMap, int32_t& Time);
-    // Creates the game object of every object character of the tile map in
-    // Map (row outer, column inner); returns the last player placed.
-    static TPlayer* PlaceObjects(const TTileMap& TileMap);
-    // Scoreboard's trigon and circsaw counts from the tile map.
-    static void CountEnemies(const TTileMap& TileMap);
 
 private:
     void TargetPlayer();
     void DrawPanel();
 };
+
+struct TReplay;
+struct TReplayResult;
+
+// Plays the replay through the level runner (frame by frame,
+// drawing on the open window, never waiting): needs the platform, the game
+// data and the game fonts. False with a message when the checksum does not
+// match or the level is refused.
+bool PlayReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error);
+

@@ -2,6 +2,7 @@
 // drivers, no waiting between frames) with scripted keys and screenshots.
 //
 //   qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--sounds FILE] [game options]
+//   qmdrive --replay FILE [game options]
 //
 // Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
 // ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
@@ -11,8 +12,11 @@
 // shown, with exit code 0. --shot F FILE saves the screen as shown at
 // frame F. --realtime keeps the game's own frame period (for measuring
 // pacing). --sounds FILE writes each sound effect the game starts as a line
-// "FRAME NAME" (FRAME: the frame being made when it started). Every other
-// argument goes to the game (logging and player options).
+// "FRAME NAME" (FRAME: the frame being made when it started). --replay FILE
+// plays a recorded replay through the level runner instead of the menus and
+// prints how it ended (exit code 0 won within the level's time, 1 not, 2 the
+// replay could not be used: unreadable, malformed, or recorded on another
+// map). Every other argument goes to the game (logging and player options).
 #include <SDL.h>
 
 #include <cstdio>
@@ -55,6 +59,7 @@ void Usage() {
                  "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
                  "  --sounds FILE  write \"FRAME NAME\" for every sound effect the game starts\n"
                  "  --realtime     keep the game's frame period instead of running frames back to back\n"
+                 "  --replay FILE  play a recorded replay and report won or lost, ticks, score and time left\n"
                  "  other options (-nolog, -mainlog FILE, -nosound, -double, ...) are passed to the game\n");
 }
 
@@ -129,7 +134,10 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (a == "--sounds" && i + 1 < argc) {
             soundsFile = argv[++i];
-        } else if (a == "--keys" || a == "--frames" || a == "--shot" || a == "--sounds") {
+        } else if (a == "--replay" && i + 1 < argc) {
+            gameArgs.push_back(const_cast<char*>("-replay"));
+            gameArgs.push_back(argv[++i]);
+        } else if (a == "--keys" || a == "--frames" || a == "--shot" || a == "--sounds" || a == "--replay") {
             std::fprintf(stderr, "qmdrive: %s is missing its value\n", a.c_str());
             Usage();
             return 64;

@@ -2,7 +2,9 @@
 
 #include "BuildPaths.h"
 
+#include "LevelDynamics.h"
 #include "LevelSources.h"
+#include "core/Streams.h"
 #include "maps/XMapUnit.h"
 
 namespace {
@@ -28,4 +30,50 @@ TEST(GameLevels, MapOfTheFirstLevel) {
     EXPECT_EQ(map->Game, "Quillmoor");
     EXPECT_EQ(map->ExtraLines->Text(), "MapX=1237\nMapY=39\nTime=1800\n");
     EXPECT_EQ(map->PhysicalTiles, s.Maps[0]->PhysicalTiles);
+}
+
+// The rules that play the levels: left alone nothing is lost, and every
+// committed solution wins within the level's time.
+TEST(GameLevels, EveryLevelKeepsStillAndHasAWinningSolution) {
+    auto errors = CheckDataDynamics(DataDir);
+    std::string all;
+    for (const auto& e : errors) all += e + "\n";
+    EXPECT_TRUE(errors.empty()) << all;
+}
+
+// One of the earlier levels, kept as it was: its circsaw saws into the bomb
+// supply beside its pocket within a few ticks and blows itself up.
+TEST(GameLevels, SelfDestructingLevelIsReported) {
+    TFileStream f(std::string(QM_FIXTURES) + "/old-level-11.mapt", TFileMode::OpenRead);
+    TXMap map;
+    map.Load(f);
+    ASSERT_EQ(map.Status, "OK");
+    map.ExtraLines->Add("Time=2800");
+    auto errors = CheckLevelIdle(map, "old 11");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "old 11: left alone, a bomb supply \"b\" is destroyed by tick 10 (1 at the start, 0 left)");
+    EXPECT_TRUE(CheckLevel(GridOfMap(map), "old 11").empty());  // the static rules let it pass
+}
+
+TEST(GameLevels, SolutionRules) {
+    // The fixture has no solution; a replay of another level is refused.
+    TFileStream f(std::string(QM_FIXTURES) + "/old-level-11.mapt", TFileMode::OpenRead);
+    TXMap map;
+    map.Load(f);
+    map.ExtraLines->Add("Time=2800");
+    int ticks = -1;
+    auto errors = CheckSolution(map, 10, DataDir + "/" + SolutionFileName(10), "old 11", ticks);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("recorded on another map"), std::string::npos) << errors[0];
+    EXPECT_EQ(ticks, 0);
+    errors = CheckSolution(map, 10, DataDir + "/solutions/none.replay", "old 11", ticks);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no usable solution"), std::string::npos);
+
+    std::vector<int> rising(30), flat(30, 100);
+    for (int i = 0; i < 30; ++i) rising[i] = 20 + 5 * i + (i % 2 ? 15 : 0);
+    EXPECT_TRUE(CheckSolutionLengths(rising).empty());
+    auto e = CheckSolutionLengths(flat);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0], "solution lengths do not rise: levels 1-10 take 100 ticks on average, levels 11-20 100");
 }

@@ -13,6 +13,7 @@
 
 #include "game/KVLMapUnit.h"
 #include "game/KVLPlay1MapUnit.h"
+#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
@@ -54,9 +55,9 @@ public:
         : Width(rows.empty() ? 0 : static_cast<int32_t>(rows[0].size())), Height(static_cast<int32_t>(rows.size())) {
         std::unique_ptr<TXMap> tiles = TileMapFromRows(rows);
         Map = std::make_unique<TMap>(*tiles);
-        TPlay1Map::PlaceObjects(*tiles);
+        PlaceLevelObjects(*tiles);
         Scoreboard = std::make_unique<TScoreboard>();
-        TPlay1Map::CountEnemies(*tiles);
+        CountLevelEnemies(*tiles);
     }
     ~TTestLevel() {
         ReleaseKeys();

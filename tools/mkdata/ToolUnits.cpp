@@ -4,8 +4,11 @@
 #include "units/UnitTable.h"
 
 TToolUnits::TToolUnits(const std::string& programPath, const std::string& logFile) {
-    SetCommandLine(programPath, {"-mainlog", logFile});
-    StartUnits(SelectUnits({"core", "compression", "storage", "config", "graphics", "maps", "starmap"}));
+    if (logFile.empty())
+        SetCommandLine(programPath, {"-nolog"});
+    else
+        SetCommandLine(programPath, {"-mainlog", logFile});
+    StartUnits(SelectUnits({"core", "compression", "storage", "config", "graphics", "maps", "starmap", "game"}));
 }
 
 TToolUnits::~TToolUnits() { StopUnits(); }

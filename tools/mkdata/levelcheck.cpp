@@ -1,31 +1,68 @@
-// levelcheck DATADIR: checks the level maps and the star table of a data
-// directory against the game's rules. Prints every broken rule and exits
-// with 1 when there is one.
+// levelcheck DATADIR [--log FILE]: checks the level maps, their solution
+// replays and the star table of a data directory against the game's rules.
+// Prints every broken rule and exits with 1 when there is one. Writes no
+// log unless --log names a file.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "LevelDynamics.h"
+#include "game/KVLReplayUnit.h"
 #include "LevelSources.h"
 #include "ToolUnits.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("usage: levelcheck DATADIR\n"
-                    "Checks DATADIR/levels/01.mapt ... 30.mapt and DATADIR/stars.txt against the\n"
-                    "level and star-map rules; prints every broken rule and exits with 1 when\n"
-                    "there is one.\n");
+        std::printf("usage: levelcheck DATADIR [--log FILE] [--list]\n"
+                    "Checks DATADIR/levels/01.mapt ... 30.mapt, their solutions\n"
+                    "DATADIR/solutions/01.replay ... 30.replay and DATADIR/stars.txt against the\n"
+                    "level and star-map rules, playing every level with the game's own rules\n"
+                    "(200 ticks left alone, then its solution). Prints every broken rule and\n"
+                    "exits with 1 when there is one. --log FILE writes the engine log there;\n"
+                    "--list prints each level's solution length and bombs used.\n");
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: levelcheck DATADIR\n");
+    std::string dataDir, logFile;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
+            logFile = argv[++i];
+        else if (std::strcmp(argv[i], "--list") == 0)
+            list = true;
+        else if (dataDir.empty() && argv[i][0] != '-')
+            dataDir = argv[i];
+        else {
+            std::fprintf(stderr, "usage: levelcheck DATADIR [--log FILE] [--list]\n");
+            return 2;
+        }
+    }
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "usage: levelcheck DATADIR [--log FILE] [--list]\n");
         return 2;
     }
-    TToolUnits units(argv[0], "levelcheck.log");
-    auto errors = CheckDataDirectory(argv[1]);
+    TToolUnits units(argv[0], logFile);
+    auto errors = CheckDataDirectory(dataDir);
+    auto dynamics = CheckDataDynamics(dataDir);
+    errors.insert(errors.end(), dynamics.begin(), dynamics.end());
+    if (list) {
+        TLevelSources sources = LoadLevelSources(dataDir);
+        for (size_t level = 0; level < sources.Maps.size() && level < sources.Stars.size(); ++level) {
+            std::unique_ptr<TXMap> map = GameMap(*sources.Maps[level], sources.Stars[level]);
+            TReplay replay;
+            TReplayResult result;
+            std::string error;
+            if (TReplay::Load(dataDir + "/" + SolutionFileName(static_cast<int>(level)), replay, error) &&
+                SimulateReplay(replay, *map, result, error))
+                std::printf("%2zu %-10s %s\n", level + 1, map->MapName.c_str(), ReplayResultText(result).c_str());
+            else
+                std::printf("%2zu %-10s %s\n", level + 1, map->MapName.c_str(), error.c_str());
+        }
+    }
     for (const auto& e : errors) std::printf("%s\n", e.c_str());
     if (!errors.empty()) {
         std::printf("%zu rule(s) broken.\n", errors.size());
         return 1;
     }
-    std::printf("30 levels and both star maps follow the rules.\n");
+    std::printf("30 levels, their solutions and both star maps follow the rules.\n");
     return 0;
 }

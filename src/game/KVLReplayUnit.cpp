@@ -1,0 +1,321 @@
+#include "game/KVLReplayUnit.h"
+
+#include <SDL.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "core/Random.h"
+#include "core/SysUtils.h"
+#include "game/KVLMapUnit.h"
+#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLPlayerUnit.h"
+#include "game/KVLScoreboardUnit.h"
+#include "maps/TileMapUnit.h"
+#include "platform/QV_SDL.h"
+
+namespace {
+
+const char* const Magic = "QUILLMOOR REPLAY 1";
+const char KeyLetters[] = "UDLRF";
+
+std::string Hex8(uint32_t Value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", Value);
+    return text;
+}
+
+bool ParseUnsigned(const std::string& Text, uint32_t& Value, int Base) {
+    if (Text.empty() || Text.size() > (Base == 16 ? 8u : 10u)) return false;
+    uint64_t v = 0;
+    for (char ch : Text) {
+        int digit;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (Base == 16 && ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (Base == 16 && ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
+        else
+            return false;
+        v = v * Base + digit;
+    }
+    if (v > 0xFFFFFFFFull) return false;
+    Value = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ParseKeys(const std::string& Text, uint8_t& Keys) {
+    Keys = 0;
+    if (Text == "-") return true;
+    if (Text.empty()) return false;
+    int last = -1;
+    for (char ch : Text) {
+        int i = 0;
+        while (KeyLetters[i] && KeyLetters[i] != ch) ++i;
+        if (!KeyLetters[i] || i <= last) return false;  // unknown, repeated or out of order
+        last = i;
+        Keys |= static_cast<uint8_t>(1u << i);
+    }
+    return true;
+}
+
+}  // namespace
+
+void TReplayBombCounter::Start() { Last = Scoreboard->Bombs; }
+
+void TReplayBombCounter::Step() {
+    if (Scoreboard->Bombs < Last) Used += Last - Scoreboard->Bombs;
+    Last = Scoreboard->Bombs;
+}
+
+void FillReplayResult(TReplayResult& Result, bool Won, int32_t Ticks, int32_t Used) {
+    Result.Won = Won;
+    Result.Ticks = Ticks;
+    Result.Score = Scoreboard->Score;
+    Result.TimeLeft = Scoreboard->Time;
+    Result.Bombs = Scoreboard->Bombs;
+    Result.BombsUsed = Used;
+    Result.Trigons = Scoreboard->Trigons;
+    Result.Circsaws = Scoreboard->Circsaws;
+    Result.PlayerAlive = false;
+    for (int32_t c = 0; c < MapSize && !Result.PlayerAlive; ++c)
+        for (int32_t r = 0; r < MapSize; ++r)
+            if (dynamic_cast<TPlayer*>(Map->GetObject(c, r))) Result.PlayerAlive = true;
+}
+
+bool ReplayMatchesMap(const TReplay& Replay, const TTileMap& TileMap, std::string& Error) {
+    const uint32_t actual = LevelChecksum(TileMap);
+    if (actual == Replay.MapChecksum) return true;
+    Error = "the replay was recorded on another map: its checksum is " + Hex8(Replay.MapChecksum) + ", level " +
+            IntToStr(Replay.Level) + " (\"" + TileMap.MapName + "\") has " + Hex8(actual);
+    return false;
+}
+
+bool LevelCleared() { return Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0; }
+
+std::string ReplayKeysText(uint8_t Keys) {
+    std::string text;
+    for (int i = 0; KeyLetters[i]; ++i)
+        if (Keys & (1u << i)) text += KeyLetters[i];
+    return text.empty() ? "-" : text;
+}
+
+std::string TReplay::ToText() const {
+    std::ostringstream out;
+    out << Magic << "\n";
+    out << "Level " << Level << "\n";
+    out << "Map " << Hex8(MapChecksum) << "\n";
+    out << "Seed " << Seed << "\n";
+    out << "Version " << Version << "\n";
+    out << "Ticks " << Keys.size() << "\n";
+    out << "Keys\n";
+    for (size_t i = 0; i < Keys.size();) {
+        size_t j = i;
+        while (j < Keys.size() && Keys[j] == Keys[i]) ++j;
+        out << (j - i) << " " << ReplayKeysText(Keys[i] & rkAll) << "\n";
+        i = j;
+    }
+    out << "End\n";
+    return out.str();
+}
+
+bool TReplay::FromText(const std::string& Text, TReplay& Replay, std::string& Error) {
+    TReplay r;
+    std::istringstream in(Text);
+    std::string line;
+    int lineNo = 0;
+    // The next line that is not blank or a comment, without its CR.
+    auto next = [&](std::string& out) {
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string t = Trim(line);
+            if (t.empty() || t[0] == '#') continue;
+            out = t;
+            return true;
+        }
+        return false;
+    };
+    auto fail = [&](const std::string& what) {
+        Error = "line " + IntToStr(lineNo) + ": " + what;
+        return false;
+    };
+    // "Name value" with the expected name.
+    auto field = [&](const char* name, std::string& value) {
+        std::string t;
+        if (!next(t)) {
+            Error = std::string("truncated: the \"") + name + "\" line is missing";
+            return false;
+        }
+        const std::string prefix = std::string(name) + " ";
+        if (t.rfind(prefix, 0) != 0) return fail(std::string("expected \"") + name + " ...\": " + t);
+        value = Trim(t.substr(prefix.size()));
+        return true;
+    };
+
+    std::string t, value;
+    if (!next(t)) {
+        Error = "empty: not a replay";
+        return false;
+    }
+    if (t != Magic) return fail(std::string("not a replay (expected \"") + Magic + "\"): " + t);
+    uint32_t number = 0;
+    if (!field("Level", value)) return false;
+    if (!ParseUnsigned(value, number, 10) || number > 255) return fail("bad level index: " + value);
+    r.Level = static_cast<int32_t>(number);
+    if (!field("Map", value)) return false;
+    if (value.size() != 8 || !ParseUnsigned(value, r.MapChecksum, 16)) return fail("bad map checksum: " + value);
+    if (!field("Seed", value)) return false;
+    if (!ParseUnsigned(value, r.Seed, 10)) return fail("bad seed: " + value);
+    if (!field("Version", value)) return false;
+    r.Version = value;
+    if (!field("Ticks", value)) return false;
+    if (!ParseUnsigned(value, number, 10) || number > static_cast<uint32_t>(MaxReplayTicks))
+        return fail("bad tick count: " + value);
+    const uint32_t ticks = number;
+    if (!next(t)) {
+        Error = "truncated: the \"Keys\" line is missing";
+        return false;
+    }
+    if (t != "Keys") return fail("expected \"Keys\": " + t);
+    r.Keys.reserve(ticks);
+    for (;;) {
+        if (!next(t)) {
+            Error = "truncated after " + IntToStr(static_cast<int32_t>(r.Keys.size())) + " of " +
+                    IntToStr(static_cast<int32_t>(ticks)) + " ticks: \"End\" is missing";
+            return false;
+        }
+        if (t == "End") break;
+        std::istringstream words(t);
+        std::string count, keys, extra;
+        words >> count >> keys >> extra;
+        uint8_t bits = 0;
+        if (!ParseUnsigned(count, number, 10) || number == 0 || !ParseKeys(keys, bits) || !extra.empty())
+            return fail("expected \"COUNT KEYS\" (keys from UDLRF or \"-\"): " + t);
+        if (number > ticks - r.Keys.size()) return fail("more ticks than the " + IntToStr(static_cast<int32_t>(ticks)) + " announced");
+        r.Keys.insert(r.Keys.end(), number, bits);
+    }
+    if (r.Keys.size() != ticks)
+        return fail("truncated: " + IntToStr(static_cast<int32_t>(r.Keys.size())) + " of " +
+                    IntToStr(static_cast<int32_t>(ticks)) + " ticks");
+    if (next(t)) return fail("text after \"End\": " + t);
+    Replay = std::move(r);
+    return true;
+}
+
+bool TReplay::Save(const std::string& FileName, std::string& Error) const {
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Error = "cannot write " + FileName;
+        return false;
+    }
+    out << ToText();
+    out.close();
+    if (!out) {
+        Error = "could not finish writing " + FileName;
+        return false;
+    }
+    return true;
+}
+
+bool TReplay::Load(const std::string& FileName, TReplay& Replay, std::string& Error) {
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) {
+        Error = "cannot read " + FileName;
+        return false;
+    }
+    // A replay is small; refuse anything far larger than the biggest one.
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > 64u * 1024 * 1024) {
+            Error = FileName + ": too large for a replay";
+            return false;
+        }
+    }
+    if (!FromText(text, Replay, Error)) {
+        Error = FileName + ": " + Error;
+        return false;
+    }
+    return true;
+}
+
+uint32_t LevelChecksum(const TTileMap& TileMap) {
+    unsigned char cells[MapSize * MapSize];
+    for (int32_t r = 0; r < MapSize; ++r)
+        for (int32_t c = 0; c < MapSize; ++c)
+            cells[r * MapSize + c] = static_cast<unsigned char>(
+                c < TileMap.Width && r < TileMap.Height ? TileMap.GetTile(c, r) & 0xFF : 'X');
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), cells, sizeof cells));
+}
+
+uint8_t HeldReplayKeys() {
+    uint8_t keys = 0;
+    if (KeyDown[SDLK_UP]) keys |= rkUp;
+    if (KeyDown[SDLK_DOWN]) keys |= rkDown;
+    if (KeyDown[SDLK_LEFT]) keys |= rkLeft;
+    if (KeyDown[SDLK_RIGHT]) keys |= rkRight;
+    if (KeyDown[SDLK_SPACE]) keys |= rkFire;
+    return keys;
+}
+
+void HoldReplayKeys(uint8_t Keys) {
+    KeyDown[SDLK_UP] = (Keys & rkUp) != 0;
+    KeyDown[SDLK_DOWN] = (Keys & rkDown) != 0;
+    KeyDown[SDLK_LEFT] = (Keys & rkLeft) != 0;
+    KeyDown[SDLK_RIGHT] = (Keys & rkRight) != 0;
+    KeyDown[SDLK_SPACE] = (Keys & rkFire) != 0;
+    KeyDown[SDLK_ESCAPE] = false;
+}
+
+bool StartLevelState(const TTileMap& TileMap, uint32_t Seed, std::string& Error) {
+    int32_t time = 0;
+    if (!ReadLevelTime(TileMap, time)) {
+        Error = "map \"" + TileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
+        return false;
+    }
+    RandSeed(Seed);
+    Map = std::make_unique<TMap>(TileMap);
+    PlaceLevelObjects(TileMap);
+    Scoreboard = std::make_unique<TScoreboard>();
+    Scoreboard->SetTime(time);
+    CountLevelEnemies(TileMap);
+    return true;
+}
+
+void EndLevelState() {
+    Scoreboard.reset();
+    Map.reset();
+}
+
+bool SimulateReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error) {
+    if (!ReplayMatchesMap(Replay, TileMap, Error)) return false;
+    if (!StartLevelState(TileMap, Replay.Seed, Error)) return false;
+    TReplayBombCounter bombs;
+    bombs.Start();
+    int32_t tick = 0;
+    bool won = LevelCleared();
+    while (!won && tick < static_cast<int32_t>(Replay.Keys.size())) {
+        HoldReplayKeys(Replay.Keys[tick++]);
+        Map->Update();
+        Scoreboard->SetTime(Scoreboard->Time - 1);
+        bombs.Step();
+        won = LevelCleared();
+    }
+    HoldReplayKeys(0);
+    FillReplayResult(Result, won, tick, bombs.Used);
+    EndLevelState();
+    return true;
+}
+
+std::string ReplayResultText(const TReplayResult& Result) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s at tick %d, score %06d, time left %d, bombs used %d%s",
+                  Result.Won ? "won" : "lost", Result.Ticks, Result.Score, Result.TimeLeft, Result.BombsUsed,
+                  Result.Won ? "" : (Result.PlayerAlive ? " (enemies left)" : " (player destroyed)"));
+    return text;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LevelSources.h"
+
+class TTileMap;
+
+// Ticks a level is left alone for the idle rule.
+constexpr int IdleTicks = 200;
+
+// Rules that play the level with the game's own level state (Map, its
+// objects and the Scoreboard, random generator seeded with 1):
+// left alone for 200 ticks it loses no pickup ("b", "+", "="), bomb,
+// breakable wall, rock, trigon or circsaw, nothing falls or rolls and the
+// player stays. Every broken rule adds one message starting with the label.
+std::vector<std::string> CheckLevelIdle(const TTileMap& map, const std::string& label);
+
+// The solution replay of level n (0-based) in a data directory:
+// "solutions/01.replay" for level 0.
+std::string SolutionFileName(int level);
+
+// The level's solution: the replay loads, was recorded on this map and
+// level, and played on the level state wins within the level's time with
+// the player alive. Ticks receives the tick it was won in (0 when not).
+std::vector<std::string> CheckSolution(const TTileMap& map, int level, const std::string& replayFile,
+                                       const std::string& label, int& ticks);
+
+// Solution lengths rise broadly through the game: the mean length of each
+// third of the levels is above the mean of the third before it.
+std::vector<std::string> CheckSolutionLengths(const std::vector<int>& ticks);
+
+// The idle and solution rules of every level of a data directory, then the
+// rule over the solution lengths.
+std::vector<std::string> CheckDataDynamics(const std::string& dataDir);

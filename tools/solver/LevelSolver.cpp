@@ -1,0 +1,570 @@
+#include "LevelSolver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "core/Random.h"
+#include "game/KVLBombUnit.h"
+#include "game/KVLCircsawUnit.h"
+#include "game/KVLConenabUnit.h"
+#include "game/KVLExplosionUnit.h"
+#include "game/KVLMapUnit.h"
+#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLPlayerUnit.h"
+#include "game/KVLReplayUnit.h"
+#include "game/KVLRockUnit.h"
+#include "game/KVLScoreboardUnit.h"
+#include "game/KVLTrigonUnit.h"
+#include "maps/TileMapUnit.h"
+
+namespace {
+
+constexpr int32_t Cells = MapSize * MapSize;
+const int32_t Steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // up, right, down, left
+const uint8_t StepKeys[4] = {rkUp, rkRight, rkDown, rkLeft};
+
+// One object's part of a snapshot: its kind (its map character) and the
+// fields its rule reads.
+struct TObjectRecord {
+    char Kind = 0;
+    int32_t Column = 0, Row = 0;
+    int32_t Value = 0;  // trigon/circsaw direction, explosion stage, player facing
+    bool Flag = false;  // rock/bomb falling, circsaw just turned, explosion secondary
+};
+
+// The whole level between two ticks.
+struct TSnapshot {
+    std::array<int32_t, Cells> Tiles{};
+    std::vector<TObjectRecord> Objects;
+    int32_t Score = 0, Time = 0, Lives = 0, Energy = 0, Trigons = 0, Circsaws = 0, Bombs = 0;
+    uint32_t Seed = 0;
+    int32_t PlayerColumn = -1, PlayerRow = -1;
+};
+
+TSnapshot Save() {
+    TSnapshot s;
+    for (int32_t c = 0; c < MapSize; ++c)
+        for (int32_t r = 0; r < MapSize; ++r) {
+            s.Tiles[c * MapSize + r] = Map->Tiles[c][r];
+            TKVLSprite* object = Map->Objects[c][r].get();
+            if (!object) continue;
+            TObjectRecord o;
+            o.Column = c;
+            o.Row = r;
+            if (auto* t = dynamic_cast<TTrigon*>(object)) {
+                o.Kind = '1';
+                o.Value = t->Direction;
+            } else if (auto* w = dynamic_cast<TCircsaw*>(object)) {
+                o.Kind = '2';
+                o.Value = w->Direction;
+                o.Flag = w->JustTurned;
+            } else if (dynamic_cast<TConenab*>(object)) {
+                o.Kind = '3';
+            } else if (auto* k = dynamic_cast<TRock*>(object)) {
+                o.Kind = '@';
+                o.Flag = k->Falling;
+            } else if (auto* b = dynamic_cast<TBomb*>(object)) {
+                o.Kind = 'B';
+                o.Flag = b->Falling;
+            } else if (auto* e = dynamic_cast<TExplosion*>(object)) {
+                o.Kind = '%';
+                o.Value = e->Stage;
+                o.Flag = e->Secondary;
+            } else if (auto* p = dynamic_cast<TPlayer*>(object)) {
+                o.Kind = 'S';
+                o.Value = p->Facing;
+                s.PlayerColumn = c;
+                s.PlayerRow = r;
+            } else {
+                std::fprintf(stderr, "solver: an object of unknown kind at (%d, %d)\n", c, r);
+                std::abort();
+            }
+            s.Objects.push_back(o);
+        }
+    s.Score = Scoreboard->Score;
+    s.Time = Scoreboard->Time;
+    s.Lives = Scoreboard->Lives;
+    s.Energy = Scoreboard->Energy;
+    s.Trigons = Scoreboard->Trigons;
+    s.Circsaws = Scoreboard->Circsaws;
+    s.Bombs = Scoreboard->Bombs;
+    s.Seed = GetRandSeed();
+    return s;
+}
+
+void Restore(const TSnapshot& s) {
+    for (auto& column : Map->Objects)
+        for (auto& object : column) object.reset();
+    for (const TObjectRecord& o : s.Objects) {
+        std::unique_ptr<TKVLSprite> object;
+        switch (o.Kind) {
+            case '1': {
+                auto t = std::make_unique<TTrigon>(o.Column, o.Row);
+                t->Direction = o.Value;
+                object = std::move(t);
+                break;
+            }
+            case '2': {
+                auto w = std::make_unique<TCircsaw>(o.Column, o.Row);
+                w->Direction = o.Value;
+                w->JustTurned = o.Flag;
+                object = std::move(w);
+                break;
+            }
+            case '3': object = std::make_unique<TConenab>(o.Column, o.Row); break;
+            case '@': {
+                auto k = std::make_unique<TRock>(o.Column, o.Row);
+                k->Falling = o.Flag;
+                object = std::move(k);
+                break;
+            }
+            case 'B': {
+                auto b = std::make_unique<TBomb>(o.Column, o.Row);
+                b->Falling = o.Flag;
+                object = std::move(b);
+                break;
+            }
+            case '%': {
+                auto e = std::make_unique<TExplosion>(o.Column, o.Row, o.Flag);
+                e->Stage = o.Value;
+                object = std::move(e);
+                break;
+            }
+            case 'S': {
+                auto p = std::make_unique<TPlayer>(o.Column, o.Row);
+                p->Facing = o.Value;
+                object = std::move(p);
+                break;
+            }
+            default: break;
+        }
+        Map->Objects[o.Column][o.Row] = std::move(object);
+    }
+    for (int32_t c = 0; c < MapSize; ++c)
+        for (int32_t r = 0; r < MapSize; ++r) Map->Tiles[c][r] = s.Tiles[c * MapSize + r];
+    Scoreboard->Score = s.Score;
+    Scoreboard->Time = s.Time;
+    Scoreboard->Lives = s.Lives;
+    Scoreboard->Energy = s.Energy;
+    Scoreboard->Trigons = s.Trigons;
+    Scoreboard->Circsaws = s.Circsaws;
+    Scoreboard->Bombs = s.Bombs;
+    RandSeed(s.Seed);  // after the conenabs, whose pictures drew random frames
+}
+
+int32_t Tile(const TSnapshot& s, int32_t c, int32_t r) {
+    return TMap::Inside(c, r) ? s.Tiles[c * MapSize + r] : -1;
+}
+
+// A search state: the level, the keys that led to it and its judgement.
+struct TNode {
+    TSnapshot State;
+    std::vector<uint8_t> Keys;
+    int32_t BombsUsed = 0;
+    double Cost = 0;
+    uint64_t Signature = 0;
+    int32_t WinTick = -1;  // the lookahead won the level at this tick (player alive)
+};
+
+class TSearch {
+public:
+    TSearch(const TSolverOptions& Options, int32_t TimeLimit) : Opt(Options), Limit(TimeLimit) {}
+
+    const TSolverOptions& Opt;
+    int32_t Limit;
+    int64_t TicksRun = 0;
+
+    // One tick on the live state.
+    void Tick(uint8_t Keys) {
+        HoldReplayKeys(Keys);
+        Map->Update();
+        Scoreboard->SetTime(Scoreboard->Time - 1);
+        ++TicksRun;
+    }
+
+    static bool PlayerAt(int32_t C, int32_t R) { return dynamic_cast<TPlayer*>(Map->GetObject(C, R)) != nullptr; }
+    static bool Cleared() { return Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0; }
+
+    // Judges the live state (which it changes): runs it on without keys.
+    void Judge(TNode& Node, int32_t PlayerC, int32_t PlayerR) {
+        const int32_t bombs = Scoreboard->Bombs;
+        // Enemies already gone count more than ones the lookahead only foresees.
+        const int32_t present = Scoreboard->Trigons + Scoreboard->Circsaws;
+        int32_t c = PlayerC, r = PlayerR;
+        bool alive = PlayerAt(c, r);
+        int32_t ticks = 0;
+        Node.WinTick = -1;
+        if (alive && Cleared()) Node.WinTick = static_cast<int32_t>(Node.Keys.size());
+        while (Node.WinTick < 0 && ticks < Opt.Lookahead && alive) {
+            Tick(0);
+            ++ticks;
+            alive = PlayerAt(c, r);
+            if (alive && Cleared()) Node.WinTick = static_cast<int32_t>(Node.Keys.size()) + ticks;
+        }
+        const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
+        int32_t shields = 0, nearest = 0;
+        for (int32_t i = 0; i < Cells; ++i) shields += Node.State.Tiles[i] == 'x';
+        // The way to the nearest enemy left: a plain guide toward the next target.
+        if (Node.State.PlayerColumn >= 0) {
+            nearest = 99;
+            for (const TObjectRecord& o : Node.State.Objects)
+                if (o.Kind == '1' || o.Kind == '2')
+                    nearest = std::min(nearest, std::abs(o.Column - Node.State.PlayerColumn) +
+                                                    std::abs(o.Row - Node.State.PlayerRow));
+            if (nearest == 99) nearest = 0;
+        }
+        Node.Cost = enemies * 1000.0 + present * 300.0 + (alive ? 0 : 20000.0) + static_cast<double>(Node.Keys.size()) +
+                    (8 - std::min(bombs, 8)) * 15.0 + shields * 12.0 + nearest * 4.0;
+    }
+
+    // The layout of the level without the things that move by themselves.
+    static uint64_t Signature(const TSnapshot& s) {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t i = 0; i < Cells; ++i) {
+            int32_t t = s.Tiles[i];
+            if (t == '1' || t == '2' || t == '.' || t == TileVacated || t == '%' || t == '&') t = ' ';
+            h = (h ^ static_cast<uint64_t>(t)) * 1099511628211ull;
+        }
+        h = (h ^ static_cast<uint64_t>(s.Bombs)) * 1099511628211ull;
+        h = (h ^ static_cast<uint64_t>(s.Trigons * 64 + s.Circsaws)) * 1099511628211ull;
+        return h;
+    }
+
+    // Cells the player can walk to from the snapshot's start, with the
+    // step that entered each (-1 for the start).
+    struct TReach {
+        std::array<int32_t, Cells> From;
+        std::array<int32_t, Cells> Dist;
+    };
+    static bool Walkable(int32_t t) { return t == ' ' || t == '.' || t == 'b' || t == '+' || t == '=' || t == 'S'; }
+    static TReach Reach(const TSnapshot& s) {
+        TReach reach;
+        reach.From.fill(-2);
+        reach.Dist.fill(-1);
+        std::vector<int32_t> queue{s.PlayerColumn * MapSize + s.PlayerRow};
+        reach.From[queue[0]] = -1;
+        reach.Dist[queue[0]] = 0;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int32_t c = queue[q] / MapSize, r = queue[q] % MapSize;
+            for (int32_t d = 0; d < 4; ++d) {
+                const int32_t nc = c + Steps[d][0], nr = r + Steps[d][1];
+                if (!TMap::Inside(nc, nr)) continue;
+                const int32_t i = nc * MapSize + nr;
+                if (reach.From[i] != -2 || !Walkable(Tile(s, nc, nr))) continue;
+                // Never step next to the cell below a rock or bomb that would fall on the way.
+                reach.From[i] = d;
+                reach.Dist[i] = reach.Dist[queue[q]] + 1;
+                queue.push_back(i);
+            }
+        }
+        return reach;
+    }
+    static std::vector<int32_t> PathTo(const TReach& reach, int32_t C, int32_t R) {
+        std::vector<int32_t> path;
+        int32_t i = C * MapSize + R;
+        while (reach.From[i] >= 0) {
+            const int32_t d = reach.From[i];
+            path.push_back(d);
+            i = (i / MapSize - Steps[d][0]) * MapSize + (i % MapSize - Steps[d][1]);
+        }
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+
+    // Walks the path on the live state; false when a step did not land
+    // where planned or would have met an enemy or an explosion.
+    bool Walk(const std::vector<int32_t>& Path, int32_t& C, int32_t& R, std::vector<uint8_t>& Keys) {
+        for (int32_t d : Path) {
+            const int32_t nc = C + Steps[d][0], nr = R + Steps[d][1];
+            const int32_t t = Map->GetTile(nc, nr);
+            if (!Walkable(t) && t != TileVacated) return false;
+            Tick(StepKeys[d]);
+            Keys.push_back(StepKeys[d]);
+            if (!PlayerAt(nc, nr)) return false;
+            C = nc;
+            R = nr;
+        }
+        return true;
+    }
+
+    std::vector<TNode> Expand(const TNode& Node) {
+        std::vector<TNode> children;
+        const TSnapshot& s = Node.State;
+        const TReach reach = Reach(s);
+
+        auto enemyNear = [&](int32_t c, int32_t r, int32_t dist) {
+            for (int32_t dc = -dist; dc <= dist; ++dc)
+                for (int32_t dr = -dist; dr <= dist; ++dr) {
+                    const int32_t t = Tile(s, c + dc, r + dr);
+                    if (t == '1' || t == '2') return true;
+                }
+            return false;
+        };
+        auto thingNear = [&](int32_t c, int32_t r, const char* kinds) {
+            for (int32_t dc = -1; dc <= 1; ++dc)
+                for (int32_t dr = -1; dr <= 1; ++dr) {
+                    const int32_t t = Tile(s, c + dc, r + dr);
+                    for (const char* k = kinds; *k; ++k)
+                        if (t == *k) return true;
+                }
+            return false;
+        };
+        auto circsawNear = [&](int32_t c, int32_t r, int32_t dist) {
+            for (int32_t dc = -dist; dc <= dist; ++dc)
+                for (int32_t dr = -dist; dr <= dist; ++dr)
+                    if (Tile(s, c + dc, r + dr) == '2') return true;
+            return false;
+        };
+
+        // Finishes a child: waits Delay ticks, presses Final once, judges.
+        // Keeps the best delay only.
+        auto tryAction = [&](const std::vector<int32_t>& path, uint8_t final, bool timed, bool dropsBomb) {
+            Restore(s);
+            TNode base;
+            base.Keys = Node.Keys;
+            base.BombsUsed = Node.BombsUsed;
+            int32_t c = s.PlayerColumn, r = s.PlayerRow;
+            if (!Walk(path, c, r, base.Keys)) return;
+            if (static_cast<int32_t>(base.Keys.size()) >= Limit) return;
+            const TSnapshot arrived = Save();
+            TNode best;
+            bool have = false;
+            const int32_t delays = timed ? Opt.MaxDelay : 0;
+            for (int32_t delay = 0; delay <= delays; ++delay) {
+                if (delay > 0) Restore(arrived);
+                TNode child;
+                child.Keys = base.Keys;
+                child.BombsUsed = base.BombsUsed;
+                bool ok = true;
+                for (int32_t w = 0; w < delay && ok; ++w) {
+                    Tick(0);
+                    child.Keys.push_back(0);
+                    ok = PlayerAt(c, r);
+                }
+                if (!ok) break;
+                if (final) {
+                    const int32_t bombs = Scoreboard->Bombs;
+                    Tick(final);
+                    child.Keys.push_back(final);
+                    if (dropsBomb && Scoreboard->Bombs >= bombs) continue;
+                    child.BombsUsed += bombs - Scoreboard->Bombs;
+                }
+                const TSnapshot acted = Save();
+                if (acted.PlayerColumn < 0) continue;
+                // Then stay, or step back the way the player came.
+                std::vector<int32_t> back;
+                if (final && !dropsBomb) back.push_back((FinalDirection(final) + 2) % 4);
+                for (size_t k = path.size(); k-- > 0 && back.size() < 3;) back.push_back((path[k] + 2) % 4);
+                for (int32_t retreat : {0, static_cast<int32_t>(back.size())}) {
+                    if (retreat > 0 && !final) break;
+                    TNode variant;
+                    variant.Keys = child.Keys;
+                    variant.BombsUsed = child.BombsUsed;
+                    Restore(acted);
+                    int32_t vc = acted.PlayerColumn, vr = acted.PlayerRow;
+                    if (retreat > 0) {
+                        std::vector<int32_t> way(back.begin(), back.begin() + retreat);
+                        if (!Walk(way, vc, vr, variant.Keys)) continue;
+                    }
+                    variant.State = Save();
+                    if (variant.State.PlayerColumn < 0) continue;
+                    Judge(variant, variant.State.PlayerColumn, variant.State.PlayerRow);
+                    if (!have || variant.Cost < best.Cost ||
+                        (variant.WinTick >= 0 && (best.WinTick < 0 || variant.WinTick < best.WinTick))) {
+                        best = std::move(variant);
+                        have = true;
+                    }
+                    if (retreat == 0 && back.empty()) break;
+                }
+            }
+            if (!have || best.State.PlayerColumn < 0) return;
+            best.Signature = Signature(best.State);
+            children.push_back(std::move(best));
+        };
+
+        for (int32_t c = 0; c < MapSize; ++c)
+            for (int32_t r = 0; r < MapSize; ++r) {
+                const int32_t i = c * MapSize + r;
+                if (reach.From[i] == -2) continue;
+                const std::vector<int32_t> path = PathTo(reach, c, r);
+                const int32_t facing = reach.From[i] >= 0 ? reach.From[i] : FacingOf(s);
+                // Drop a bomb ahead, facing the direction of the last step.
+                if (s.Bombs > 0)
+                    for (int32_t d = 0; d < 4; ++d) {
+                        const int32_t tc = c + Steps[d][0], tr = r + Steps[d][1];
+                        const int32_t t = Tile(s, tc, tr);
+                        if (t != ' ' && t != '.') continue;
+                        std::vector<int32_t> route = path;
+                        if (facing != d) {
+                            // Arrive from the cell behind, so the last step faces d.
+                            const int32_t bc = c - Steps[d][0], br = r - Steps[d][1];
+                            if (!TMap::Inside(bc, br) || reach.From[bc * MapSize + br] == -2) continue;
+                            route = PathTo(reach, bc, br);
+                            route.push_back(d);
+                        }
+                        bool falls = Tile(s, tc, tr + 1) == ' ';
+                        bool useful, timed = false;
+                        if (falls) {
+                            int32_t lr = tr;
+                            while (Tile(s, tc, lr + 1) == ' ') ++lr;
+                            useful = enemyNear(tc, lr, 6) || thingNear(tc, lr, "xB3");
+                            timed = enemyNear(tc, lr, 5);
+                        } else {
+                            useful = circsawNear(tc, tr, 6) || thingNear(tc, tr, "B") || enemyNear(tc, tr, 1);
+                        }
+                        if (!useful) continue;
+                        tryAction(route, rkFire, timed, true);
+                    }
+                // Push a rock or a bomb sideways.
+                for (int32_t d : {1, 3}) {
+                    const int32_t oc = c + Steps[d][0], fc = c + 2 * Steps[d][0];
+                    const int32_t o = Tile(s, oc, r);
+                    if ((o != '@' && o != 'B') || Tile(s, fc, r) != ' ' || Tile(s, oc, r + 1) == ' ') continue;
+                    tryAction(path, StepKeys[d], true, false);
+                }
+                // Dig out the dot under a rock or bomb, or beside a rock that
+                // rests on a rock or a wall, and step off it again.
+                if (Tile(s, c, r) == '.') {
+                    const int32_t above = Tile(s, c, r - 1);
+                    bool frees = above == '@' || above == 'B';
+                    for (int32_t side : {-1, 1}) {
+                        const int32_t under = Tile(s, c + side, r + 1);
+                        if (Tile(s, c + side, r) == '@' && (under == '@' || under == 'X') && Tile(s, c, r + 1) == ' ')
+                            frees = true;
+                    }
+                    if (frees)
+                        for (int32_t d = 0; d < 4; ++d) {
+                            const int32_t t = Tile(s, c + Steps[d][0], r + Steps[d][1]);
+                            if (!Walkable(t) || d == 0) continue;
+                            tryAction(path, StepKeys[d], true, false);
+                        }
+                }
+                // Fetch a bomb supply.
+                if (Tile(s, c, r) == 'b') tryAction(path, 0, false, false);
+            }
+        // Or wait: a tick, a few, or until the next enemy goes.
+        // Short waits only while something is under way (an explosion, a
+        // fall); otherwise a longer one, for enemies to come round.
+        bool underway = false;
+        for (const TObjectRecord& o : s.Objects)
+            underway = underway || o.Kind == '%' || ((o.Kind == '@' || o.Kind == 'B') && o.Flag);
+        for (int32_t w : {1, 4, 8, 0}) {
+            if ((w == 1 || w == 4) && !underway) continue;
+            Restore(s);
+            TNode child;
+            child.Keys = Node.Keys;
+            child.BombsUsed = Node.BombsUsed;
+            const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
+            const int32_t most = w > 0 ? w : Opt.Lookahead;
+            bool ok = true, happened = false;
+            for (int32_t k = 0; k < most && ok && !happened; ++k) {
+                Tick(0);
+                child.Keys.push_back(0);
+                ok = PlayerAt(s.PlayerColumn, s.PlayerRow);
+                happened = w == 0 && Scoreboard->Trigons + Scoreboard->Circsaws < enemies;
+            }
+            if (!ok || (w == 0 && !happened)) continue;
+            child.State = Save();
+            Judge(child, s.PlayerColumn, s.PlayerRow);
+            child.Signature = Signature(child.State);
+            children.push_back(std::move(child));
+        }
+        return children;
+    }
+
+    static int32_t FinalDirection(uint8_t Keys) {
+        for (int32_t d = 0; d < 4; ++d)
+            if (Keys == StepKeys[d]) return d;
+        return 0;
+    }
+
+    static int32_t FacingOf(const TSnapshot& s) {
+        for (const TObjectRecord& o : s.Objects)
+            if (o.Kind == 'S') return o.Value;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOptions& Options) {
+    TSolution solution;
+    std::string error;
+    if (!StartLevelState(TileMap, Seed, error)) {
+        solution.Message = error;
+        return solution;
+    }
+    int32_t limit = Options.TimeLimit;
+    if (limit <= 0) ReadLevelTime(TileMap, limit);
+    TSearch search(Options, limit);
+
+    TNode root;
+    root.State = Save();
+    if (root.State.PlayerColumn < 0) {
+        solution.Message = "the level has no player";
+        EndLevelState();
+        return solution;
+    }
+    search.Judge(root, root.State.PlayerColumn, root.State.PlayerRow);
+    std::vector<TNode> beam;
+    beam.push_back(std::move(root));
+    const TNode* winner = nullptr;
+    std::vector<TNode> children;
+    for (int32_t round = 1; round <= Options.MaxRounds && !winner; ++round) {
+        children.clear();
+        for (const TNode& node : beam) {
+            std::vector<TNode> more = search.Expand(node);
+            for (TNode& n : more) children.push_back(std::move(n));
+        }
+        if (children.empty()) break;
+        for (const TNode& n : children)
+            if (n.WinTick >= 0 && n.WinTick <= limit && (!winner || n.WinTick < winner->WinTick)) winner = &n;
+        if (winner) {
+            solution.Rounds = round;
+            break;
+        }
+        std::sort(children.begin(), children.end(), [](const TNode& a, const TNode& b) { return a.Cost < b.Cost; });
+        std::unordered_map<uint64_t, bool> seen;
+        std::vector<TNode> next;
+        for (TNode& n : children) {
+            if (static_cast<int32_t>(next.size()) >= Options.BeamWidth) break;
+            if (static_cast<int32_t>(n.Keys.size()) >= limit) continue;
+            if (seen.count(n.Signature)) continue;
+            seen[n.Signature] = true;
+            next.push_back(std::move(n));
+        }
+        if (Options.Verbose && !next.empty())
+            std::fprintf(stderr, "round %d: %zu states, best cost %.0f (%zu ticks, %d enemies)\n", round, next.size(),
+                         next[0].Cost, next[0].Keys.size(), next[0].State.Trigons + next[0].State.Circsaws);
+        if (Options.Verbose && !next.empty()) {
+            std::string keys;
+            for (size_t k = 0; k < next[0].Keys.size();) {
+                size_t j = k;
+                while (j < next[0].Keys.size() && next[0].Keys[j] == next[0].Keys[k]) ++j;
+                keys += std::to_string(j - k) + ReplayKeysText(next[0].Keys[k]) + " ";
+                k = j;
+            }
+            std::fprintf(stderr, "  %s\n", keys.c_str());
+        }
+        beam = std::move(next);
+        children.clear();
+    }
+    if (winner) {
+        solution.Found = true;
+        solution.Keys = winner->Keys;
+        solution.Keys.resize(static_cast<size_t>(winner->WinTick), 0);
+        solution.Ticks = winner->WinTick;
+        solution.BombsUsed = winner->BombsUsed;
+    } else {
+        solution.Message = "no solution found within " + std::to_string(Options.MaxRounds) + " moves and " +
+                           std::to_string(limit) + " ticks";
+    }
+    solution.TicksSimulated = search.TicksRun;
+    HoldReplayKeys(0);
+    EndLevelState();
+    return solution;
+}

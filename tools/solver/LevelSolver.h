@@ -1,0 +1,44 @@
+#pragma once
+
+// A search for key sequences that win a level, run on the game's own level
+// state (Map, its objects and the Scoreboard, advanced by Map.Update with
+// the keys held in the platform's key table). States are kept as snapshots
+// of the grid and of every object's fields and restored into the one live
+// level state; the rules themselves are never restated here.
+//
+// The search is a beam search over moves a player makes: walk to a cell and
+// drop a bomb in the direction of the last step, walk to a rock or bomb and
+// push it, walk to a bomb supply, or wait. A drop or a push may be delayed
+// by a few ticks to meet a moving enemy. Each candidate is judged by letting
+// the level run on without keys for a while: enemies left, the player's
+// survival, bombs left and the ticks spent.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TTileMap;
+
+struct TSolverOptions {
+    int32_t BeamWidth = 24;     // states kept per round
+    int32_t MaxRounds = 40;     // moves in a solution at most
+    int32_t Lookahead = 30;     // ticks run without keys to judge a state
+    int32_t MaxDelay = 7;       // ticks a drop or a push may wait
+    int32_t TimeLimit = 0;      // ticks the solution may take (0: the level's "Time")
+    bool Verbose = false;
+};
+
+struct TSolution {
+    bool Found = false;
+    std::vector<uint8_t> Keys;  // keys held at every tick (replay bits)
+    int32_t Ticks = 0;          // tick in which the last enemy went
+    int32_t BombsUsed = 0;
+    int32_t Rounds = 0;         // moves made
+    int64_t TicksSimulated = 0; // effort
+    std::string Message;        // why nothing was found
+};
+
+// Searches a winning key sequence for the level, the random generator
+// seeded with Seed at level start. The level state globals (Map,
+// Scoreboard) are used and freed again.
+TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOptions& Options);

@@ -1,0 +1,75 @@
+// The solver on small levels: what it finds wins when played again on the
+// level state, and a level that cannot be won is reported as such.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LevelSolver.h"
+#include "game/KVLMapUnit.h"
+#include "game/KVLReplayUnit.h"
+#include "game/LevelTestSupport.h"
+
+namespace {
+
+// A 26 x 26 level from the top rows given (the rest dots), walled around.
+std::unique_ptr<TXMap> Level(const std::vector<std::string>& top, const std::string& time = "300") {
+    std::vector<std::string> rows(26, "X" + std::string(24, '.') + "X");
+    rows[0] = rows[25] = std::string(26, 'X');
+    for (size_t r = 0; r < top.size(); ++r) rows[r + 1] = "X" + top[r] + std::string(24 - top[r].size(), '.') + "X";
+    return TileMapFromRows(rows, time);
+}
+
+TReplayResult Replay(const TXMap& map, const TSolution& s) {
+    TReplay replay;
+    replay.MapChecksum = LevelChecksum(map);
+    replay.Seed = 1;
+    replay.Keys = s.Keys;
+    TReplayResult result;
+    std::string error;
+    EXPECT_TRUE(SimulateReplay(replay, map, result, error)) << error;
+    return result;
+}
+
+}  // namespace
+
+TEST(LevelSolver, FindsWinsThatReplay) {
+    struct Case {
+        const char* What;
+        std::vector<std::string> Top;
+    } cases[] = {
+        {"a bomb down a shaft onto a trigon's corridor",
+         {"..S.. ", "....X X", "....X X", "XXXXX XXXXXXXX", "X  1        X", "XXXXXXXXXXXXX"}},
+        {"a rock pushed off its ledge",
+         {"XXXXXXXX", "S.@ X", "XX. X", "..X X", "XXX XXXXXXXX", "X 1        X", "XXXXXXXXXXXX"}},
+        {"a bomb left in a circsaw's way",
+         {"........", "...S....", "........", "..      ", "..2XXXX ", "..      "}},
+    };
+    for (const Case& c : cases) {
+        auto map = Level(c.Top);
+        TSolution s = SolveLevel(*map, 1, TSolverOptions{});
+        ASSERT_TRUE(s.Found) << c.What << ": " << s.Message;
+        EXPECT_EQ(s.Ticks, static_cast<int32_t>(s.Keys.size())) << c.What;
+        TReplayResult r = Replay(*map, s);
+        EXPECT_TRUE(r.Won) << c.What << ": " << ReplayResultText(r);
+        EXPECT_TRUE(r.PlayerAlive) << c.What;
+        EXPECT_EQ(r.Ticks, s.Ticks) << c.What;
+        EXPECT_EQ(r.BombsUsed, s.BombsUsed) << c.What;
+        EXPECT_EQ(Map, nullptr);  // the level state is freed again
+    }
+}
+
+TEST(LevelSolver, ReportsWhatItCannotWin) {
+    // The trigon is walled in by "X": nothing reaches it.
+    auto map = Level({"S.....", "......", "XXX...", "X1X...", "XXX..."});
+    TSolverOptions options;
+    options.MaxRounds = 3;
+    TSolution s = SolveLevel(*map, 1, options);
+    EXPECT_FALSE(s.Found);
+    EXPECT_NE(s.Message.find("no solution found within 3 moves"), std::string::npos) << s.Message;
+
+    auto noTime = Level({"S"}, "");
+    s = SolveLevel(*noTime, 1, options);
+    EXPECT_FALSE(s.Found);
+    EXPECT_NE(s.Message.find("not a level"), std::string::npos) << s.Message;
+}
