@@ -152,16 +152,35 @@ std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) {
 
 bool TMAD4MidLevel::Delete(const std::string& name, bool inner) {
     LogDebug(std::string(inner ? "DELETE (inner) " : "DELETE ") + "\"" + name + "\"", "Delete");
-    int32_t index = IndexOf(name);
-    if (index < 0) {
-        LogDebug("  Not found!", "Delete");
+    return RemoveEntries(name, -1);
+}
+
+bool TMAD4MidLevel::RemoveEntries(const std::string& name, int32_t keepChunk) {
+    if (Damaged) {
+        LogError("Damaged archive " + FileName + ": nothing is deleted",
+                 std::string("MAD4MidLevelUnit, TMAD4MidLevel.Delete"));
         return false;
     }
-    TMAD4FileData* entry = GetFile(index);
-    if (IndexOfChunk(entry->ChunkStart) < 0) return false;
-    DeleteChunk(entry->ChunkStart);
-    Files->Delete(index);
-    return true;
+    // Every entry of the name goes: a replacement stopped between writing
+    // the new file and freeing the old one leaves two.
+    bool found = false, removed = false;
+    for (int32_t i = 0; i < FileCount();) {
+        TMAD4FileData* entry = GetFile(i);
+        if (!SameText(entry->Name, name) || entry->ChunkStart == keepChunk) {
+            ++i;
+            continue;
+        }
+        found = true;
+        if (IndexOfChunk(entry->ChunkStart) < 0) {
+            ++i;
+            continue;
+        }
+        DeleteChunk(entry->ChunkStart);
+        Files->Delete(i);
+        removed = true;
+    }
+    if (!found) LogDebug("  Not found!", "Delete");
+    return removed;
 }
 
 int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t method) {
@@ -176,7 +195,6 @@ int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t met
         LogError("No compressor", "Add");
         return -1;
     }
-    Delete(name, true);
 
     int64_t position = source.Position();
     std::unique_ptr<TMemoryStream> packed = Compressor->Compress(source, CompressionLevel, method);
@@ -204,8 +222,12 @@ int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t met
 
     int32_t ratio = Ratio(dataSize, sourceSize);
 
+    // The new file is written before the old one is freed, so that the old
+    // one stays readable until the new one is safely in the archive.
     int32_t start = TMAD4LowLevel::Add(fourCC, body);
     if (start < 0) return -1;
+    LogDebug("DELETE (inner) \"" + name + "\"", "Delete");
+    RemoveEntries(name, start);
     auto* entry = new TMAD4FileData;
     entry->Name = name;
     entry->ChunkStart = start;
