@@ -13,6 +13,7 @@
 #include "compression/MyZStreamUnit.h"
 #include "compression/RLEUnit.h"
 #include "core/Exceptions.h"
+#include "core/FileLayer.h"
 #include "core/Lists.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
@@ -91,6 +92,13 @@ struct TUsageError {
 
 using TArchive = std::unique_ptr<TMAD4MidLevel>;
 
+// What the damage of an archive is, for messages.
+std::string DamageText(TMAD4MidLevel& a) {
+    int64_t size = a.Stream ? a.Stream->Size() : 0;
+    return "its chunks end at offset " + IntToStr(a.DamageStart) + ", " + IntToStr(size - a.DamageStart) +
+           " bytes from there on cannot be read";
+}
+
 // Mounts an archive; nullptr (and a message) when it does not exist (and
 // create is false) or holds no archive.
 TArchive OpenArchive(const std::string& file, bool readOnly, bool create, std::ostream& err) {
@@ -102,6 +110,16 @@ TArchive OpenArchive(const std::string& file, bool readOnly, bool create, std::o
     archive->Mount(file, readOnly);
     if (archive->Status != 0) {
         err << "mad4: " << file << ": not a MAD4 archive\n";
+        return nullptr;
+    }
+    if (!readOnly && archive->Damaged) {
+        err << "mad4: " << file << ": damaged archive (" << DamageText(*archive) << "); nothing is written\n";
+        archive->Unmount();
+        return nullptr;
+    }
+    if (!readOnly && archive->ReadOnly) {
+        err << "mad4: " << file << ": in use by another program; nothing is written\n";
+        archive->Unmount();
         return nullptr;
     }
     return archive;
@@ -173,6 +191,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << rows.size() << (rows.size() == 1 ? " entry" : " entries");
     if (a->ArchiveStart > 0) out << ", archive starts at offset " << a->ArchiveStart;
     out << "\n";
+    if (a->Damaged) out << "Damaged archive: " << DamageText(*a) << "; it is never written\n";
     if (a->Exists("*V")) {
         out << "Version 1: " << a->Version1 << "\n";
         out << "Version 2: " << a->Version2 << "\n";
@@ -396,12 +415,29 @@ int Append(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return 1;
         }
     }
+    // The executable with the archive behind it is written to a new file
+    // beside it and renamed over it once on the disk: a failure or a stop
+    // leaves the executable as it was.
     int64_t offset;
-    {
-        TFileStream target(exe, TFileMode::OpenReadWrite);
-        offset = target.Seek(0, TSeekOrigin::End);
+    std::string temporary = exe + ".new";
+    try {
+        TMemoryStream original;
+        original.LoadFromFile(exe);
+        offset = original.Size();
+        std::unique_ptr<TStream> target = FileLayer().Open(temporary, TFileMode::Create);
+        original.SetPosition(0);
+        target->CopyFrom(original, original.Size());
         bytes.SetPosition(0);
-        target.CopyFrom(bytes, bytes.Size());
+        target->CopyFrom(bytes, bytes.Size());
+        target->Flush();
+        target.reset();
+        // The executable stays executable.
+        ::chmod(temporary.c_str(), a.st_mode & 07777);
+        FileLayer().Rename(temporary, exe);
+    } catch (const std::exception& e) {
+        FileLayer().Remove(temporary);
+        err << "mad4: " << exe << ": " << e.what() << "; the file is unchanged\n";
+        return 1;
     }
     TArchive mounted = OpenArchive(exe, true, false, err);
     if (!mounted || mounted->ArchiveStart != offset) {
