@@ -125,8 +125,10 @@ int32_t TMAD4MidLevel::IndexOfFileChunk(int32_t chunkStart) const {
     return -1;
 }
 
-std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) {
-    TMAD4FileData* entry = GetFile(IndexOf(name));
+std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) { return OpenFile(IndexOf(name)); }
+
+std::unique_ptr<TMemoryStream> TMAD4MidLevel::OpenFile(int32_t index) {
+    TMAD4FileData* entry = GetFile(index);
     if (!entry) return nullptr;
     if (entry->LinkTarget != 0) {
         // Links are followed one level only.

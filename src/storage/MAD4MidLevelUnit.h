@@ -52,6 +52,9 @@ public:
     // The file's bytes at position 0 (unpacked), or nullptr for a missing
     // name, a dangling link, a link to a link or an entry that is no file.
     std::unique_ptr<TMemoryStream> Open(const std::string& name);
+    // The same for the entry at that index of Files (entries whose names
+    // differ only in case each give their own bytes).
+    std::unique_ptr<TMemoryStream> OpenFile(int32_t index);
     // Frees the chunks of the entries of that name (normally one); false when
     // there is none or the archive is damaged.
     bool Delete(const std::string& name, bool inner);

@@ -131,8 +131,9 @@ std::string TypeOf(TMAD4MidLevel& a, const TMAD4FileData& f) {
 }
 
 // Method name, unpacked size of one entry for the listing.
-void Describe(TMAD4MidLevel& a, const TMAD4FileData& f, const std::string& type, std::string& method,
+void Describe(TMAD4MidLevel& a, int32_t index, const std::string& type, std::string& method,
               std::string& unpacked) {
+    const TMAD4FileData& f = *a.GetFile(index);
     method = "-";
     unpacked = "-";
     if (type == "COMP") {
@@ -147,7 +148,7 @@ void Describe(TMAD4MidLevel& a, const TMAD4FileData& f, const std::string& type,
     }
     if (type == "COMP" || type == "RAWD" || type == "LINK") {
         try {
-            auto data = a.Open(f.Name);
+            auto data = a.OpenFile(index);
             unpacked = data ? IntToStr(data->Size()) : "-";
         } catch (const EZlibError&) {
             unpacked = "corrupt";
@@ -177,7 +178,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         TRow row;
         row.Name = f->Name;
         row.Type = TypeOf(*a, *f);
-        Describe(*a, *f, row.Type, row.Method, row.Unpacked);
+        Describe(*a, i, row.Type, row.Method, row.Unpacked);
         row.Stored = IntToStr(f->DataSize);
         nameWidth = std::max(nameWidth, row.Name.size());
         methodWidth = std::max(methodWidth, row.Method.size());
@@ -245,9 +246,18 @@ int Extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (haveDir && dir.empty()) throw TUsageError{"-C needs a directory"};
     TArchive a = OpenArchive(args[0], true, false, err);
     if (!a) return 1;
-    if (names.empty())
+    // Entries are opened by their place: names that differ only in case
+    // each give their own bytes.
+    std::vector<int32_t> indexes;
+    if (names.empty()) {
         for (int32_t i = 0; i < a->FileCount(); ++i)
-            if (a->GetFile(i)->Name != "*V") names.push_back(a->GetFile(i)->Name);
+            if (a->GetFile(i)->Name != "*V") {
+                names.push_back(a->GetFile(i)->Name);
+                indexes.push_back(i);
+            }
+    } else {
+        for (const auto& name : names) indexes.push_back(a->IndexOf(name));
+    }
 
     std::string base = haveDir ? dir : ".";
     if (base.back() != '/') base += '/';
@@ -255,7 +265,8 @@ int Extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (!MakeParents("", base, err)) return 1;
     }
     int code = 0;
-    for (const auto& name : names) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
         if (!IsSafeEntryName(name)) {
             err << "mad4: refusing to extract \"" << name << "\": the name leaves the target directory\n";
             code = 1;
@@ -263,14 +274,14 @@ int Extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         std::unique_ptr<TMemoryStream> data;
         try {
-            data = a->Open(name);
+            data = a->OpenFile(indexes[k]);
         } catch (const EZlibError& e) {
             err << "mad4: " << name << ": corrupt packed data (" << e.what() << ")\n";
             code = 1;
             continue;
         }
         if (!data) {
-            err << "mad4: " << name << ": " << (a->Exists(name) ? "cannot be opened" : "no such entry") << " in "
+            err << "mad4: " << name << ": " << (indexes[k] >= 0 ? "cannot be opened" : "no such entry") << " in "
                 << args[0] << "\n";
             code = 1;
             continue;

@@ -327,3 +327,18 @@ TEST(Mad4Tool, AppendIsAllOrNothing) {
         }
     }
 }
+
+// Entries whose names differ only in case are each extracted and listed
+// with their own bytes.
+TEST(Mad4Tool, NamesDifferingInCaseKeepTheirOwnBytes) {
+    std::string d = Dir("case");
+    std::string archive = d + "case.mad";
+    WriteFileBytes(archive, Archive({Chunk("RAWD", Named("Read.me", "upper")), Chunk("RAWD", Named("read.me", "lower!"))}));
+    TRun r = Tool({"extract", archive, "-C", d + "out"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadFileBytes(d + "out/Read.me"), "upper");
+    EXPECT_EQ(ReadFileBytes(d + "out/read.me"), "lower!");
+    TRun list = Tool({"list", archive});
+    EXPECT_NE(list.Out.find("Read.me  RAWD  None             5           5\n"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("read.me  RAWD  None             6           6\n"), std::string::npos) << list.Out;
+}
