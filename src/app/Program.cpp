@@ -11,11 +11,15 @@
 #include "core/Random.h"
 #include "core/SysUtils.h"
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv) { return RunProgram(argc, argv, ProgramUnits()); }
+
+int RunProgram(int argc, char** argv, const TUnitTable& units) {
     SetCommandLine(argc, argv);
-    StartUnits(ProgramUnits());
     int exitCode = 0;
     try {
+        // A unit that fails to start is reported like any other failure, and
+        // the units started before it shut down.
+        StartUnits(units);
         RandSeed(GetTickCount());
         auto application = std::make_unique<TMain>("0.00", "2016.09.23", "0534");
         application->Run();

@@ -438,7 +438,13 @@ bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
     return SDL_SaveBMP_RW(surface, rw, 1) == 0;
 }
 
-// Shut-down after an early end (Halt) that skipped Finalize.
-static void DoneQV_SDL() { ReleaseSurfaces(); }
+// Shut-down after an early end (Halt) that skipped Finalize: the sound
+// device and SDL are closed as well.
+static void DoneQV_SDL() {
+    ReleaseSurfaces();
+    if (AudioReady) BASS_Free();
+    AudioReady = false;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) != 0) SDL_Quit();
+}
 
 const TUnitInfo QV_SDLInfo = {"QV_SDL", "1.1.5", nullptr, DoneQV_SDL};
