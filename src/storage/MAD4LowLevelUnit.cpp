@@ -558,8 +558,17 @@ std::unique_ptr<TStream> TMAD4LowLevel::OpenChunk(int32_t start, int32_t& size) 
 }
 
 int32_t TMAD4LowLevel::IndexOfChunk(int32_t start) const {
-    for (int32_t i = 0; i < ChunkCount(); ++i)
-        if (GetChunk(i)->Start == start) return i;
+    // The directory is in file order, so the starts rise: a binary search.
+    int32_t low = 0, high = ChunkCount() - 1;
+    while (low <= high) {
+        int32_t mid = low + (high - low) / 2;
+        int32_t at = GetChunk(mid)->Start;
+        if (at == start) return mid;
+        if (at < start)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
     return -1;
 }
 

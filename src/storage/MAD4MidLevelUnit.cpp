@@ -63,10 +63,12 @@ void TMAD4MidLevel::Mount(const std::string& fileName, bool readOnly) {
         const TMAD4ChunkData* chunk = GetChunk(i);
         uint32_t type = chunk->FourCC;
         if (type != FourCC_COMP && type != FourCC_RAWD && type != FourCC_LINK && type != FourCC_FVER) continue;
-        int32_t size = 0;
-        std::unique_ptr<TStream> body = OpenChunk(chunk->Start, size);
-        if (!body) continue;
-        int64_t end = int64_t(chunk->Start) + 8 + size;
+        // Each chunk is read through the archive's own stream: one file
+        // handle however many chunks there are.
+        if (!Stream) break;
+        TStream* body = Stream.get();
+        body->Seek(int64_t(chunk->Start) + 8, TSeekOrigin::Beginning);
+        int64_t end = int64_t(chunk->Start) + 8 + chunk->Size;
         auto entry = std::make_unique<TMAD4FileData>();
         entry->ChunkStart = chunk->Start;
         bool ok;
