@@ -15,7 +15,7 @@
 //    leaves behind;
 //  - Fail: raises EWriteError, and so does every later one (a full disk).
 // Each change either reaches the file whole or not at all. Reads are never
-// touched.
+// touched. Streams opened through the layer must be closed before it ends.
 class TCrashFileLayer : public TFileLayer {
 public:
     enum class TMode { Stop, Fail };

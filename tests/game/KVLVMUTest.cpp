@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "common/CrashFiles.h"
@@ -259,24 +260,31 @@ TEST_F(ProgressStore, SaveStoppedAtAnyPointKeepsOldOrNewProgress) {
                 std::remove(TVMU::FileName);
                 if (!firstSave) Store(5);
                 const int32_t old = firstSave ? -1 : 5;
-                bool hit;
+                bool hit, hitInSave;
                 TLogCapture cap;
                 {
-                    TVMU vmu;
-                    ASSERT_EQ(vmu.Level, old);
+                    auto vmu = std::make_unique<TVMU>();
+                    ASSERT_EQ(vmu->Level, old);
                     TCrashFileLayer layer(mode, n);
-                    vmu.SetLevel(7);
+                    vmu->SetLevel(7);
+                    hitInSave = layer.Hit();
+                    // The game ends: the store is unmounted while the layer
+                    // still stands (its streams need it).
+                    vmu.reset();
                     hit = layer.Hit();
-                }
-                if (mode == TCrashFileLayer::TMode::Fail && hit) {
-                    EXPECT_TRUE(cap.Text().find(SetLevelTag + "Progress not saved: Quillmoor.vmu (") !=
-                                std::string::npos)
-                        << n << "\n"
-                        << cap.Text();
                 }
                 TLogCapture reopen;
                 int32_t level = StoredLevel();
                 EXPECT_TRUE(level == old || level == 7) << n << ": " << level;
+                if (mode == TCrashFileLayer::TMode::Fail) {
+                    // A failed save says so and keeps the old progress; a
+                    // save that went through is kept, whatever fails later.
+                    EXPECT_EQ(cap.Text().find(SetLevelTag + "Progress not saved: Quillmoor.vmu (") != std::string::npos,
+                              hitInSave)
+                        << n << "\n"
+                        << cap.Text();
+                    EXPECT_EQ(level, hitInSave ? old : 7) << n;
+                }
                 if (!hit) {
                     EXPECT_EQ(level, 7);
                 }
