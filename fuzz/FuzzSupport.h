@@ -64,14 +64,3 @@ inline void CacheResource(const std::string& name, const uint8_t* data, size_t s
     item->Data = std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
     StreamOpener->Cache->AddObject(resolved, item);
 }
-
-// A TGA header whose type carries no pixel data keeps the size it names (up
-// to 64M pixels, blank). Reading such pictures takes seconds under the
-// sanitizers and finds nothing; harnesses skip those above 1M pixels.
-inline bool IsLargeBlankTGA(const uint8_t* data, size_t size) {
-    if (size < 16) return false;
-    const uint8_t type = data[2];
-    const bool hasData = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
-    const int64_t width = data[12] | (data[13] << 8), height = data[14] | (data[15] << 8);
-    return !hasData && width * height > (1 << 20);
-}

@@ -1,5 +1,6 @@
 // Writes small valid inputs for every fuzz harness with the engine's own
-// writers, one directory per harness: fuzz_seeds <directory>.
+// writers, one directory per harness: fuzz_seeds <directory>; with the
+// game's data archive as a second argument its entries are added as well.
 #include <sys/stat.h>
 
 #include "FuzzSupport.h"
@@ -8,6 +9,7 @@
 #include "compression/HuffmanUnit.h"
 #include "compression/MyZStreamUnit.h"
 #include "compression/RLEUnit.h"
+#include "graphics/NormalFontUnit.h"
 #include "graphics/RawPictureUnit.h"
 #include "graphics/TGAWriterUnit.h"
 #include "maps/TileMapUnit.h"
@@ -17,6 +19,8 @@
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
 #include "maps/XMapPackWriterUnit.h"
+#include "storage/RiffWriterUnit.h"
+#include "core/SysUtils.h"
 
 namespace {
 std::string Root;
@@ -41,6 +45,21 @@ Bytes ReadAll(const std::string& name) {
     if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     return bytes;
 }
+
+// Little-endian byte builder.
+struct TLE {
+    Bytes B;
+    TLE& U8(uint32_t v) {
+        B.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    TLE& U16(uint32_t v) { return U8(v).U8(v >> 8); }
+    TLE& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    TLE& Str(const std::string& s) {
+        B.insert(B.end(), s.begin(), s.end());
+        return *this;
+    }
+};
 
 const std::string Text = "Quillmoor Quillmoor Quillmoor 0123456789 aaaaaaaaaaaaaaaabbbbbbbbcc";
 
@@ -169,9 +188,63 @@ void PictureSeeds() {
                   4,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 3, 0, 0, 0, 0, 0,    0,    0};
     for (uint8_t v : {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 0, 0, 0x01, 0x20, 0, 0, 0x21, 0x00, 0, 0}) bmp4.push_back(v);
     Save("fuzz_picture", "bmp4_other", Prefixed(0, bmp4));
+    // BMP with a palette: 1, 4 and 8 bits per pixel, and RLE8 runs,
+    // literals, line ends, a delta and the end mark.
+    auto bmpOf = [](int32_t w, int32_t h, int bits, int compression, int colours, const Bytes& data) {
+        const int entries = colours ? colours : 1 << bits;
+        TLE b;
+        b.Str("BM").U32(0).U32(0).U32(54 + 4 * entries).U32(40).U32(w).U32(h).U16(1).U16(bits);
+        b.U32(compression).U32(0).U32(0).U32(0).U32(colours).U32(0);
+        for (int i = 0; i < entries; ++i) b.U8(i * 7 + 1).U8(i * 13 + 2).U8(i * 29 + 3).U8(0);
+        b.B.insert(b.B.end(), data.begin(), data.end());
+        return b.B;
+    };
+    Save("fuzz_picture", "bmp1", Prefixed(0, bmpOf(3, 2, 1, 0, 0, {0xA0, 0, 0, 0, 0x40, 0, 0, 0})));
+    Save("fuzz_picture", "bmp4", Prefixed(10, bmpOf(3, 2, 4, 0, 0, {0x12, 0x30, 0, 0, 0xF0, 0xE0, 0, 0})));
+    Save("fuzz_picture", "bmp8", Prefixed(130, bmpOf(3, 2, 8, 0, 3, {0, 1, 2, 0, 2, 2, 1, 0})));
+    Save("fuzz_picture", "bmprle8",
+         Prefixed(20, bmpOf(4, 3, 8, 1, 4, {3, 1, 0, 0, 0, 3, 2, 3, 2, 0, 0, 2, 0, 1, 1, 3, 0, 1, 9, 9})));
+    // CEL: signature, size, 26 bytes, a palette of 6-bit colours, indexes.
+    {
+        TLE b;
+        b.U16(0x9119).U16(2).U16(2);
+        b.B.resize(b.B.size() + 26, 0);
+        for (int i = 0; i < 256; ++i) b.U8(i % 64).U8((i * 3) % 64).U8((i * 5) % 64);
+        b.U8(0).U8(1).U8(1).U8(0);
+        Save("fuzz_picture", "cel", Prefixed(1, b.B));
+    }
+    // MI version 1.00 in its three depths.
+    for (const auto& [code, data] : std::vector<std::pair<std::string, Bytes>>{
+             {"GS", {5, 250}}, {"24", {1, 2, 3, 4, 5, 6}}, {"16", {0x00, 0xF8, 0xE0, 0x07}}}) {
+        TLE b;
+        const int32_t w = code == "GS" ? 2 : code == "24" ? 1 : 2;
+        const int32_t h = code == "24" ? 2 : 1;
+        b.Str("MI").U16(0x0100).Str(code).U16(0).U16(w).U16(h);
+        b.B.insert(b.B.end(), data.begin(), data.end());
+        Save("fuzz_picture", "mi" + code, Prefixed(2, b.B));
+    }
+    // TXF: glyph boxes and an 8 x 4 texture, in both byte orders.
+    for (bool swapped : {false, true}) {
+        TLE b;
+        auto u32 = [&](uint32_t v) { swapped ? b.U8(v >> 24).U8(v >> 16).U8(v >> 8).U8(v) : b.U32(v); };
+        auto u16 = [&](uint32_t v) { swapped ? b.U8(v >> 8).U8(v) : b.U16(v); };
+        b.U8(0xFF).U8(0x74).U8(0x78).U8(0x66);
+        u32(0x12345678);
+        for (uint32_t v : {0u, 8u, 4u, 5u, 2u, 2u}) u32(v);  // format, size, ascent, descent, glyphs
+        for (const auto& [code, x, y] : std::vector<std::tuple<int, int, int>>{{'A', 0, 0}, {'B', 3, 1}}) {
+            u16(code);
+            b.U8(2).U8(2).U8(0).U8(0).U8(3).U8(0);
+            u16(x);
+            u16(y);
+        }
+        for (int i = 0; i < 32; ++i) b.U8(i * 8);
+        Save("fuzz_picture", swapped ? "txf_swapped" : "txf", Prefixed(8, b.B));
+    }
 }
 
 void FontSeeds() {
+    // The built-in text font: a whole "QVAR" block of 256 glyphs.
+    Save("fuzz_font", "normalfont", Prefixed(1, Bytes(NormalFontData, NormalFontData + NormalFontDataSize)));
     // A grey TGA page with a glyph table for "A" and "B".
     TRawPicture page = Gradient(8, 5);
     page.InfoKind = InfoGlyphTable;
@@ -251,11 +324,41 @@ void IsbSeeds() {
     isb.ClearPoints();
     Save("fuzz_isb", "program", out.Bytes());
 }
+// The entries of the game's data archive, each for the harness that reads
+// its kind (pictures as TGA files, picture programs, the INI file, the map
+// pack).
+void GameDataSeeds(const std::string& archiveName) {
+    TMAD4MidLevel archive;
+    archive.Mount(archiveName, true);
+    if (archive.Status != 0) {
+        std::fprintf(stderr, "fuzz_seeds: %s is not an archive\n", archiveName.c_str());
+        return;
+    }
+    for (int32_t i = 0; i < archive.FileCount(); ++i) {
+        const std::string name = archive.GetFile(i)->Name;
+        std::unique_ptr<TMemoryStream> data = archive.OpenFile(i);
+        if (!data) continue;
+        const Bytes bytes = data->Bytes();
+        const std::string ext = LowerCase(ExtractFileExt(name));
+        const std::string seed = "game_" + LowerCase(name);
+        if (ext == ".tga") {
+            Save("fuzz_picture", seed, Prefixed(3, bytes));
+            Save("fuzz_font", seed, Prefixed(0, bytes));
+        } else if (ext == ".isb") {
+            Save("fuzz_isb", seed, bytes);
+        } else if (ext == ".ini") {
+            Save("fuzz_ini", seed, bytes);
+        } else if (ext == ".mpk") {
+            Save("fuzz_mappack", seed, bytes);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds <directory>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds <directory> [game data archive]\n");
         return 2;
     }
     Root = argv[1];
@@ -272,6 +375,7 @@ int main(int argc, char** argv) {
     XMapSeeds();
     MapPackSeeds();
     IsbSeeds();
+    if (argc == 3) GameDataSeeds(argv[2]);
     StopUnits();
     return 0;
 }

@@ -67,7 +67,6 @@ std::unique_ptr<TFont> ReadFont(const uint8_t* data, size_t size) {
     const uint8_t selector = data[0];
     switch (selector % 3) {
         case 0: {
-            if (IsLargeBlankTGA(data + 1, size - 1)) return nullptr;
             auto stream = FuzzStream(data + 1, size - 1);
             return std::make_unique<TTGAFont>(*stream);
         }
@@ -95,9 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;  // a page larger than a surface can be (SDL: 16383 x 65535)
     }
     if (!font) return 0;
-    // Colouring and scaling pages of many megapixels only measures the machine.
-    if (font->Page && font->Page->Surface && int64_t(font->Page->Surface->w) * font->Page->Surface->h > (1 << 20))
-        return 0;
     UseFont(*font, data[0]);
     return 0;
 }

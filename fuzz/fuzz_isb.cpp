@@ -16,15 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TISBInterpreter interpreter;
     interpreter.Load(*stream);
     // The header may ask for any canvas up to 65535 x 65535 (the star maps
-    // are 640 x 480); canvases of gigabytes only measure the machine.
-    if (static_cast<int64_t>(interpreter.Width) * interpreter.Height > 2048 * 2048) return 0;
+    // are 640 x 480): the surface limit refuses the large ones and the
+    // drawing budget ends long programs.
     TImage screen(64, 48);
     for (int round = 0; round < 2; ++round) {
         std::unique_ptr<TImage> picture;
         try {
             picture = interpreter.Run();
         } catch (const ESurfaceError&) {
-            return 0;  // a picture larger than a surface can be
+            return 0;  // a canvas larger than a surface may be
         }
         if (!picture || !picture->Surface) std::abort();
         if (interpreter.Width >= 0 &&

@@ -1,14 +1,19 @@
 // MAD4 archives: the fuzzer's bytes are an archive file. It is mounted
 // through the volume manager as the game mounts its data, and every entry is
 // opened; then it is mounted for writing as the progress store does, one
-// entry is replaced and read back, and the archive is mounted again.
+// entry is replaced and read back, and the archive is mounted again: every
+// other file reads as before. A damaged archive must refuse the write and
+// keep every byte.
 #include "FuzzSupport.h"
 #include "compression/CodingUnit.h"
 #include "compression/CompressorUnit.h"
 #include "compression/HuffmanUnit.h"
 #include "compression/MyZStreamUnit.h"
 #include "compression/RLEUnit.h"
+#include <map>
+
 #include "core/Exceptions.h"
+#include "core/SysUtils.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
@@ -48,9 +53,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFuzzFile(name, data, size);
 
     // Read-only, through the volume manager.
+    const std::string entry = "Quillmoor.vmu";
+    std::map<std::string, std::string> files;  // the first file of each other name
     VolumeManager->Mount(name, 100, true);
     if (TMAD4MidLevel* volume = VolumeManager->GetVolume(name)) {
         ReadAll(*volume);
+        for (int32_t i = 0; i < volume->FileCount(); ++i) {
+            const TMAD4FileData* file = volume->GetFile(i);
+            const std::string key = UpperCase(file->Name);
+            if (key == UpperCase(entry) || files.count(key)) continue;
+            try {
+                auto bytes = volume->Open(file->Name);
+                // Links are left out: one may point at the replaced file.
+                if (bytes && volume->IndexOf(file->Name) == i && file->LinkTarget == 0) files[key] = bytes->AsString();
+            } catch (const EZlibError&) {
+            }
+        }
         for (int32_t i = 0; i < volume->FileCount(); ++i) {
             try {
                 VolumeManager->Open(volume->GetFile(i)->Name);
@@ -61,13 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Read-write: replace one entry, read it back, mount again.
-    const std::string entry = "Quillmoor.vmu";
     const std::string payload = "level=7";
     {
         TMAD4MidLevel archive;
         archive.Mount(name, false);
         if (archive.Status != 0) return 0;
         TMemoryStream source(payload);
+        if (archive.Damaged) {
+            if (archive.Add(entry, source, 1) != -1) std::abort();
+            archive.Unmount();
+            TMemoryStream after;
+            after.LoadFromFile(name);
+            if (after.Bytes() != std::vector<uint8_t>(data, data + size)) std::abort();
+            return 0;
+        }
         if (archive.Add(entry, source, 1) < 0) std::abort();
         auto back = archive.Open(entry);
         if (!back || back->AsString() != payload) std::abort();
@@ -80,5 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto back = again.Open(entry);
     if (!back || back->AsString() != payload) std::abort();
     ReadAll(again);
+    for (const auto& [key, bytes] : files) {
+        auto now = again.Open(key);
+        if (!now || now->AsString() != bytes) std::abort();
+    }
     return 0;
 }

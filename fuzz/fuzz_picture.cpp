@@ -62,7 +62,6 @@ std::unique_ptr<TImage> Load(const uint8_t* data, size_t size) {
     const std::string ext = Extensions[selector % 10];
     ++data;
     --size;
-    if (ext.compare(0, 3, "tga") == 0 && IsLargeBlankTGA(data, size)) return nullptr;
 
     std::unique_ptr<TImage> image;
     if (ext == "bmf" || ext == "txf" || (selector & 0x80)) {

@@ -2,7 +2,8 @@
 # Set-up for a fresh Debian 12 machine.
 #   bash scripts/setup.sh run    install what is missing, build, start the game
 #   bash scripts/setup.sh test   install what is missing, build, run every test
-#                                (normal build, then an ASan+UBSan build)
+#                                (normal build, then an ASan+UBSan build), then
+#                                a short fuzz pass over every harness
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ case "$mode" in
   *) echo "usage: bash scripts/setup.sh run|test" >&2; exit 64 ;;
 esac
 
-packages=(build-essential cmake ninja-build pkg-config
+packages=(build-essential cmake ninja-build pkg-config clang
           libsdl1.2-dev zlib1g-dev
           libgtest-dev libbenchmark-dev libstb-dev
           libfreetype-dev fonts-dejavu-core fonts-bebas-neue)
@@ -49,3 +50,28 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# A short fuzz pass: every libFuzzer harness runs for a bounded time (20 s
+# each, QM_FUZZ_SECONDS to change it) from the seeds the engine's writers
+# make and the entries of the game data just built. A crash, a leak, a
+# sanitizer report or a hang of more than 10 s fails the run.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQM_FUZZ=ON -DQM_TESTS=OFF -DQM_BENCH=OFF \
+  -DQM_TOOLS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz --target fuzzers -j"$jobs"
+rm -rf build-fuzz/seeds build-fuzz/ci-corpus
+./build-fuzz/fuzz/fuzz_seeds build-fuzz/seeds build/Quillmoor.data
+for harness in build-fuzz/fuzz/fuzz_*; do
+  name=$(basename "$harness")
+  { [ -f "$harness" ] && [ -x "$harness" ] && [ "$name" != fuzz_seeds ]; } || continue
+  mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/seeds/$name"
+  echo "Fuzzing $name for ${QM_FUZZ_SECONDS:-20} s"
+  log="build-fuzz/ci-corpus/$name.log"
+  if ! "$harness" -max_total_time="${QM_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/ci-corpus/$name-" "build-fuzz/ci-corpus/$name" "build-fuzz/seeds/$name" \
+      > "$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "FAIL: $name found a fault (the input is in build-fuzz/ci-corpus/)"
+    exit 1
+  fi
+  grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$log" || true
+done

@@ -18,10 +18,16 @@ int RunProgram(int argc, char** argv) {
         PrintUsage();
         return 0;
     }
+    return RunProgram(argc, argv, ProgramUnits());
+}
+
+int RunProgram(int argc, char** argv, const TUnitTable& units) {
     SetCommandLine(argc, argv);
-    StartUnits(ProgramUnits());
     int exitCode = 0;
     try {
+        // A unit that fails to start is reported like any other failure, and
+        // the units started before it shut down.
+        StartUnits(units);
         RandSeed(GetTickCount());
         auto application = std::make_unique<TMain>(GameVersion, "2016.09.23", "0534");
         application->Run();

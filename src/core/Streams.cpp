@@ -1,6 +1,7 @@
 #include "core/Streams.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,6 +219,21 @@ void TFileStream::SetSize(int64_t newSize) {
     if (ftruncate(Handle, static_cast<off_t>(std::max<int64_t>(0, newSize))) != 0)
         throw EWriteError("Cannot set the size of \"" + Name + "\". " + std::strerror(errno));
     if (Position() > newSize) Seek(newSize, TSeekOrigin::Beginning);
+}
+
+void TFileStream::Flush() {
+    if (::fsync(Handle) != 0 && errno != EINVAL && errno != EROFS)
+        throw EWriteError("Cannot write \"" + Name + "\" to the disk. " + std::strerror(errno));
+}
+
+bool TFileStream::Lock() {
+    while (::flock(Handle, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        // Only another holder counts; a file system without locks lets
+        // every writer in, as before.
+        return errno != EWOULDBLOCK;
+    }
+    return true;
 }
 
 bool FileExists(const std::string& fileName) {

@@ -22,6 +22,14 @@ public:
     virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
     virtual int64_t Size();
     virtual void SetSize(int64_t newSize) = 0;
+    // Makes everything written so far durable (a file stream waits until
+    // the data is on the disk); raises EWriteError when that fails. Streams
+    // in memory have nothing to do.
+    virtual void Flush() {}
+    // Takes an exclusive advisory lock on the file behind the stream without
+    // waiting; false when another open file holds it. The lock ends with the
+    // stream. Streams in memory always succeed.
+    virtual bool Lock() { return true; }
 
     int64_t Position() { return Seek(0, TSeekOrigin::Current); }
     void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::Beginning); }
@@ -97,6 +105,8 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
     void SetSize(int64_t newSize) override;
+    void Flush() override;
+    bool Lock() override;
 
     const std::string& FileName() const { return Name; }
 

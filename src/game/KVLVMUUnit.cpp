@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/Exceptions.h"
+#include "core/FileLayer.h"
 #include "core/Logger.h"
 #include "core/Streams.h"
 #include "core/SysUtils.h"
@@ -162,10 +163,55 @@ void TVMU::SetLevel(int32_t n) {
         LogWarning(std::string("Progress not saved: ") + FileName + " is not mounted", SetLevelTag);
         return;
     }
-    try {
-        if (volume->Add(EntryName, stream, -1) < 0)
-            LogWarning(std::string("Progress not saved: ") + FileName + " refused the entry", SetLevelTag);
-    } catch (const std::exception& e) {
-        LogWarning(std::string("Progress not saved: ") + FileName + " (" + e.what() + ")", SetLevelTag);
+    if (volume->ReadOnly) {
+        LogWarning(std::string("Progress not saved: ") + FileName + " is in use by another game", SetLevelTag);
+        return;
     }
+    std::string problem;
+    try {
+        problem = Save(stream);
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (!problem.empty())
+        LogWarning(std::string("Progress not saved: ") + FileName + " (" + problem + ")", SetLevelTag);
+}
+
+std::string TVMU::Save(TStream& entry) {
+    // The store with the new entry is made as a second file beside it, put
+    // on the disk and renamed over the store: a game stopped at any point
+    // leaves the old progress or the new one, never less.
+    const std::string temporary = std::string(FileName) + ".new";
+    std::string problem;
+    try {
+        TMemoryStream current;
+        current.LoadFromFile(FileName);
+        {
+            std::unique_ptr<TStream> copy = FileLayer().Open(temporary, TFileMode::Create);
+            current.SetPosition(0);
+            if (current.Size() > 0) copy->CopyFrom(current, current.Size());
+            copy->Flush();
+        }
+        TMAD4MidLevel copy;
+        copy.Mount(temporary, false);
+        if (copy.Status != 0 || copy.Damaged || copy.ReadOnly) {
+            problem = "the store cannot be copied";
+        } else if (copy.Add(EntryName, entry, -1) < 0) {
+            problem = "the store refused the entry";
+        } else {
+            copy.Unmount();
+        }
+    } catch (...) {
+        FileLayer().Remove(temporary);
+        throw;
+    }
+    if (!problem.empty()) {
+        FileLayer().Remove(temporary);
+        return problem;
+    }
+    FileLayer().Rename(temporary, FileName);
+    // The volume still reads the file the new one replaced.
+    VolumeManager->Unmount(FileName);
+    VolumeManager->Mount(FileName, StorePriority, false);
+    return "";
 }

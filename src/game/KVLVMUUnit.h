@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Object.h"
+#include "core/Streams.h"
 
 // The progress store: the number of the next level to play, kept between
 // runs in a small read/write MAD4 archive "Quillmoor.vmu" in the current
@@ -26,7 +27,10 @@ public:
     // The next level to play: levels 0 .. Level - 1 are done; -1 no progress.
     int32_t Level = -1;
 
-    // Stores n (written to the file at once); -1 erases the progress.
+    // Stores n (written to the file at once); -1 erases the progress. The
+    // store is replaced in one step, so a game stopped at any point keeps
+    // the old progress or the new. A store another game holds (its file is
+    // locked) is not written: a warning says the progress was not saved.
     void SetLevel(int32_t n);
 
     static constexpr const char* FileName = "Quillmoor.vmu";
@@ -46,4 +50,7 @@ private:
     // Moves the damaged file aside and tells why; false when it could not
     // be moved.
     bool SetAside(const std::string& problem);
+    // Writes the entry: through a new file renamed over the store. Empty
+    // when saved, else what went wrong; errors of the file layer are raised.
+    std::string Save(TStream& entry);
 };

@@ -74,8 +74,9 @@ bool TImageCollection::AddImageEx(const std::string& Line) {
     // A mask needs pixels; an image that failed to load gets none.
     std::unique_ptr<TMask> mask;
     if (option == "*" && image->Surface) mask = std::make_unique<TMask>(*image, 1);
-    AddImage(name, std::move(image));
-    if (mask) AssignMask(name, std::move(mask));
+    // The mask goes with the new item itself: by name it would land on an
+    // earlier image of the same name.
+    AddImage(name, std::move(image), std::move(mask));
     return true;
 }
 

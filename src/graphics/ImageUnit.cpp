@@ -19,11 +19,13 @@ const char* const CreateTag = "ImageUnit, TImage.Create";
 void ImageUnitInit() { ImageDepth = 24; }
 
 // A surface of Width x Height; raises ESurfaceError (after the error line)
-// when the size is beyond what SDL holds or SDL cannot make it.
+// when the size is beyond what SDL holds, beyond MaxSurfacePixels, or SDL
+// cannot make it.
 SDL_Surface* NewSurface(int32_t Width, int32_t Height, uint32_t Flags, int32_t Depth, uint32_t RMask, uint32_t GMask,
                         uint32_t BMask, uint32_t AMask) {
     SDL_Surface* surface = nullptr;
-    if (Width >= 0 && Height >= 0 && Width <= MaxSurfaceSize && Height <= MaxSurfaceSize)
+    if (Width >= 0 && Height >= 0 && Width <= MaxSurfaceSize && Height <= MaxSurfaceSize &&
+        int64_t(Width) * Height <= MaxSurfacePixels)
         surface = SDL_CreateRGBSurface(Flags, Width, Height, Depth, RMask, GMask, BMask, AMask);
     if (!surface) {
         std::string text = "Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")";

@@ -27,6 +27,10 @@ extern TImage* ImageTarget;
 // The widest (and highest) surface SDL makes: its row length in bytes is a
 // 16-bit value. Creating a larger one raises ESurfaceError.
 constexpr int32_t MaxSurfaceSize = 16383;
+// The most pixels a surface holds (4096 x 4096, 64 MB at 32 bits): far above
+// any screen, page or picture of the game, so that a few bytes of a picture
+// program or font cannot ask for gigabytes. Larger ones raise ESurfaceError.
+constexpr int64_t MaxSurfacePixels = int64_t(1) << 24;
 
 // One frame range of a frame selection, both ends inclusive.
 struct TFrameCut {

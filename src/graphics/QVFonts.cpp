@@ -1,5 +1,8 @@
 #include "graphics/QVFonts.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "config/QVINIFile.h"
 #include "core/Exceptions.h"
 #include "core/Logger.h"
@@ -141,12 +144,23 @@ void TFont::SetSize(int32_t NewSize) {
     }
 }
 
+namespace {
+
+// Widths are summed in 64 bits (spacings from the font's INI file may be
+// anything) and given back within the 32-bit range.
+int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
 int32_t TFont::TextWidth(const std::string& Text) const {
-    const int32_t gap = LetterSpace * Size;
-    if (FixedWidth > 0) return static_cast<int32_t>(Text.size()) * (gap + FixedWidth) - gap;
-    int32_t width = 0;
-    for (unsigned char c : Text) width += c == ' ' ? SpaceSpace * Size : gap + Glyphs[c].W;
-    return width - gap;
+    const int64_t gap = int64_t(LetterSpace) * Size;
+    if (FixedWidth > 0) return ClampToInt32(static_cast<int64_t>(Text.size()) * (gap + FixedWidth) - gap);
+    int64_t width = 0;
+    for (unsigned char c : Text) width += c == ' ' ? int64_t(SpaceSpace) * Size : gap + Glyphs[c].W;
+    return ClampToInt32(width - gap);
 }
 
 void TFont::DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
@@ -154,21 +168,25 @@ void TFont::DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Alig
 }
 
 void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
+    int64_t x = X;
     if (Align == 1)
-        X -= TextWidth(Text) / 2;
+        x -= TextWidth(Text) / 2;
     else if (Align == 2)
-        X -= TextWidth(Text);
-    const int32_t gap = LetterSpace * Size;
+        x -= TextWidth(Text);
+    const int64_t gap = int64_t(LetterSpace) * Size;
     for (unsigned char c : Text) {
+        // Past the 32-bit range nothing can be seen any more.
+        if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max()) break;
         const TGlyphBox& g = Glyphs[c];
+        const int32_t at = static_cast<int32_t>(x);
         if (FixedWidth > 0) {
-            if (c != ' ' && Page) Target.DrawPart(X + (FixedWidth - g.W) / 2, Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
-            X += gap + FixedWidth;
+            if (c != ' ' && Page) Target.DrawPart(ClampToInt32(x + (FixedWidth - g.W) / 2), Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
+            x += gap + FixedWidth;
         } else if (c == ' ') {
-            X += SpaceSpace * Size;
+            x += int64_t(SpaceSpace) * Size;
         } else {
-            if (Page) Target.DrawPart(X, Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
-            X += gap + g.W;
+            if (Page) Target.DrawPart(at, Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
+            x += gap + g.W;
         }
     }
 }

@@ -35,6 +35,9 @@ void InitRawPictureUnit() { CurrentPalette = DefaultPalette; }
 
 // Largest picture any reader allocates (pixels).
 constexpr int64_t MaxPixels = int64_t(1) << 26;
+// A picture without pixel data in its file (a blank one) holds at most this
+// many pixels: a few header bytes must not cost more than a few megabytes.
+constexpr int64_t MaxBlankPixels = int64_t(1) << 20;
 // A picture may hold at most this many pixels per byte left in its file;
 // the densest packed form of any reader stays far below it.
 constexpr int64_t MaxPixelsPerByte = 256;
@@ -49,6 +52,12 @@ bool SizeFits(int64_t width, int64_t height, int64_t remaining, bool needsData) 
     int64_t pixels = width * height;
     if (needsData && pixels > MaxPixelsPerByte * (std::max<int64_t>(remaining, 0) + 1)) return false;
     return true;
+}
+
+// The same for a picture read from a file (blank ones within MaxBlankPixels).
+bool SizeFitsFile(int64_t width, int64_t height, int64_t remaining, bool hasData) {
+    if (!SizeFits(width, height, remaining, hasData)) return false;
+    return hasData || width * height <= MaxBlankPixels;
 }
 
 void TGAMessage(const char* text) { std::cout << text << std::endl; }
@@ -255,7 +264,7 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
 
     const bool hasData = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
                          imageType == 10 || imageType == 11;
-    if (!SizeFits(width, height, stream.Remaining(), hasData)) {
+    if (!SizeFitsFile(width, height, stream.Remaining(), hasData)) {
         TGAMessage("RTGA: Image size exceeds the file!");
         Clear();
         return;

@@ -158,6 +158,12 @@ void TXMap::LoadText(TStream& stream, bool hex) {
             ReadLine(stream, line);
             const std::string id = line.substr(0, 2);
             const std::string value = line.size() > 2 ? line.substr(2) : std::string();
+            if ((id == "WI" || id == "HE") && row > 0) {
+                // A new size would empty the rows read so far (and, repeated,
+                // cost a whole map each time): it is ignored.
+                LogWarning("Size line after the map rows ignored in " + form + " mode. (" + line + ")", tag);
+                continue;
+            }
             if (id == "WI") {
                 if (!setSize(StrToInt(value), Height, line)) return;
             } else if (id == "HE") {

@@ -428,8 +428,14 @@ bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
 
 namespace {
 
-// Shut-down after an early end (Halt) that skipped Finalize.
-void DoneQV_SDL() { ReleaseSurfaces(); }
+// Shut-down after an early end (Halt) that skipped Finalize: the sound
+// device and SDL are closed as well.
+void DoneQV_SDL() {
+    ReleaseSurfaces();
+    if (AudioReady) BASS_Free();
+    AudioReady = false;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) != 0) SDL_Quit();
+}
 
 }  // namespace
 

@@ -98,9 +98,11 @@ std::unique_ptr<TImage> TISBInterpreter::Run() {
     if (!Program) return picture;
     Target = picture.get();
 
+    Work = 0;
+    OverBudget = false;
     TCursor cursor(Program->Bytes());
     uint8_t opcode = cursor.B();
-    while (cursor.Ok && opcode != ISBOpcode::End && !cursor.AtEnd()) {
+    while (cursor.Ok && opcode != ISBOpcode::End && !cursor.AtEnd() && !OverBudget) {
         const size_t start = cursor.Pos - 1;
         if (!Execute(opcode, cursor)) {
             Warn("Program ends inside opcode " + IntToStr(opcode) + " at " + IntToStr(static_cast<int64_t>(start)) +
@@ -152,7 +154,17 @@ uint32_t TISBInterpreter::MapTarget(uint8_t R, uint8_t G, uint8_t B) const {
     return SDL_MapRGB(Target->Surface->format, R, G, B);
 }
 
+bool TISBInterpreter::Spend(int64_t Units) {
+    if (OverBudget) return false;
+    Work += Units;
+    if (Work <= MaxDrawWork) return true;
+    OverBudget = true;
+    Warn("Drawing budget used up!");
+    return false;
+}
+
 void TISBInterpreter::PutTargetPixel(int64_t X, int64_t Y, uint32_t Color) {
+    if (!Spend(1)) return;
     if (X < 0 || Y < 0 || X >= Target->Surface->w || Y >= Target->Surface->h) return;
     Target->PutPixel(static_cast<int32_t>(X), static_cast<int32_t>(Y), Color);
 }
@@ -161,6 +173,7 @@ void TISBInterpreter::FillTarget(int64_t X, int64_t Y, int64_t W, int64_t H, uin
     const int64_t x0 = std::max<int64_t>(X, 0), y0 = std::max<int64_t>(Y, 0);
     const int64_t x1 = std::min<int64_t>(X + W, Target->Surface->w);
     const int64_t y1 = std::min<int64_t>(Y + H, Target->Surface->h);
+    if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0 || x0 > MaxSDLPosition || y0 > MaxSDLPosition) return;
     Target->FillRectRaw(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
                         static_cast<int32_t>(y1 - y0), Color);
@@ -171,6 +184,7 @@ void TISBInterpreter::DrawOnTarget(int64_t X, int64_t Y, const TImage& Source) {
     const int64_t x0 = std::max<int64_t>(X, 0), y0 = std::max<int64_t>(Y, 0);
     const int64_t x1 = std::min<int64_t>(X + Source.Surface->w, Target->Surface->w);
     const int64_t y1 = std::min<int64_t>(Y + Source.Surface->h, Target->Surface->h);
+    if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0) return;
     const int64_t srcX = x0 - X, srcY = y0 - Y;
     if (x0 > MaxSDLPosition || y0 > MaxSDLPosition || srcX > MaxSDLPosition || srcY > MaxSDLPosition) return;
@@ -230,7 +244,7 @@ void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
     const int64_t hw = Stamp.Surface->w / 2, hh = Stamp.Surface->h / 2;
     TLineSteps steps(P1, P2);
     steps.KeepVisible(hw, hh, Stamp.Surface->w, Stamp.Surface->h, Target->Surface->w, Target->Surface->h);
-    for (int64_t i = steps.First; i <= steps.Last; ++i) {
+    for (int64_t i = steps.First; i <= steps.Last && !OverBudget; ++i) {
         const TPoint p = steps.At(i);
         DrawOnTarget(int64_t(p.X) - hw, int64_t(p.Y) - hh, Stamp);
     }

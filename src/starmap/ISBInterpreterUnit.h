@@ -104,6 +104,13 @@ public:
     std::array<std::unique_ptr<TImage>, SlotCount> Images;  // sub-images (stamps)
     int32_t Width = -1;
     int32_t Height = -1;
+    // The drawing work one run may do, in pixels written or covered (each
+    // drawing step counts at least one): far above any picture of the game,
+    // it stops programs that would draw for minutes. Past it the run stops
+    // with the warning "Drawing budget used up!" and returns the picture as
+    // drawn so far.
+    static constexpr int64_t MaxDrawWork = int64_t(1) << 25;
+    int64_t Work = 0;  // the work of the last run
 
     TISBInterpreter();
     ~TISBInterpreter() override;
@@ -132,6 +139,10 @@ private:
     TImage* SlotImage(uint32_t Slot);
     bool PointAt(uint32_t Index, TPoint& P);
     TImage* NewSubImage(uint32_t Slot, int32_t W, int32_t H);
+
+    // Counts drawing work; false (after one warning) once the budget is used up.
+    bool Spend(int64_t Units);
+    bool OverBudget = false;
 
     void PutTargetPixel(int64_t X, int64_t Y, uint32_t Color);
     void FillTarget(int64_t X, int64_t Y, int64_t W, int64_t H, uint32_t Color);

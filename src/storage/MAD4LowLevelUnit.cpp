@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/FileLayer.h"
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
@@ -56,30 +57,95 @@ TMAD4LowLevel::~TMAD4LowLevel() {
 }
 
 // ------------------------------------------------------------ file access
+//
+// Every change reaches the file in an order that keeps it readable at each
+// step: data goes into space that no entry covers first, and one small
+// header write (a FourCC or a size) makes it part of the archive. A program
+// stopped at any point leaves either the old or the new archive.
+
+namespace {
+
+// Runs one write step; a failure stops all further writes.
+template <typename F>
+void Guarded(TMAD4LowLevel& archive, F step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        archive.WriteFailed = true;
+        ::LogError(std::string(e.what()) + "; nothing more is written to " + archive.FileName +
+                     " until it is mounted again",
+                 Tag("Write"));
+        throw;
+    }
+}
+
+void PutI32(uint8_t* at, int64_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
 
 void TMAD4LowLevel::WriteAt(int64_t position, const void* data, int64_t count) {
-    if (ReadOnly || !Stream) return;
-    Stream->Seek(position, TSeekOrigin::Beginning);
-    Stream->WriteBuffer(data, count);
+    if (!Writable()) return;
+    Guarded(*this, [&] {
+        Stream->Seek(position, TSeekOrigin::Beginning);
+        Stream->WriteBuffer(data, count);
+    });
 }
 
 void TMAD4LowLevel::WriteI32At(int64_t position, int32_t value) {
     uint8_t b[4];
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    PutI32(b, value);
     WriteAt(position, b, 4);
 }
 
 void TMAD4LowLevel::WriteZeros(int64_t count) {
-    if (ReadOnly || !Stream || count <= 0) return;
+    if (!Writable() || count <= 0) return;
     std::vector<uint8_t> local;
     const uint8_t* zeros = ZeroBlock.get();
     if (!zeros) {
         local.assign(ZeroBlockSize, 0);
         zeros = local.data();
     }
-    for (int64_t i = 0; i < count / ZeroBlockSize; ++i) Stream->WriteBuffer(zeros, ZeroBlockSize);
-    Stream->WriteBuffer(zeros, count % ZeroBlockSize);
+    Guarded(*this, [&] {
+        for (int64_t i = 0; i < count / ZeroBlockSize; ++i) Stream->WriteBuffer(zeros, ZeroBlockSize);
+        Stream->WriteBuffer(zeros, count % ZeroBlockSize);
+    });
+}
+
+void TMAD4LowLevel::WriteChunkHeader(int64_t position, uint32_t fourCC, int64_t size) {
+    uint8_t header[8];
+    PutI32(header, static_cast<int32_t>(fourCC));
+    PutI32(header + 4, size);
+    WriteAt(position, header, 8);
+}
+
+void TMAD4LowLevel::WriteTrailer(int64_t position) {
+    uint8_t trailer[12];
+    std::memcpy(trailer, "ENDS", 4);
+    PutI32(trailer + 4, 4);
+    PutI32(trailer + 8, position + 12 - ArchiveStart);
+    WriteAt(position, trailer, 12);
+}
+
+void TMAD4LowLevel::CopyAt(int64_t position, TStream& source, int64_t count) {
+    if (!Writable() || count <= 0) return;
+    Guarded(*this, [&] {
+        Stream->Seek(position, TSeekOrigin::Beginning);
+        source.SetPosition(0);
+        if (Stream->CopyFrom(source, count) != count) throw EWriteError("Stream write error");
+    });
+}
+
+void TMAD4LowLevel::Truncate(int64_t size) {
+    if (!Writable()) return;
+    Guarded(*this, [&] { Stream->SetSize(size); });
+}
+
+void TMAD4LowLevel::Sync() {
+    if (!Writable()) return;
+    Guarded(*this, [&] { Stream->Flush(); });
 }
 
 int64_t TMAD4LowLevel::DirectoryEnd() const {
@@ -99,31 +165,78 @@ void TMAD4LowLevel::AddEntry(uint32_t fourCC, int32_t size, int32_t start) {
 
 // ------------------------------------------------------------ mount
 
+namespace {
+
+// The empty archive: magic, header size 12, the trailer.
+std::string EmptyArchive() {
+    std::string bytes = "MAD4";
+    uint8_t b[4];
+    PutI32(b, 12);
+    bytes.append(reinterpret_cast<const char*>(b), 4);
+    bytes += "ENDS";
+    PutI32(b, 4);
+    bytes.append(reinterpret_cast<const char*>(b), 4);
+    PutI32(b, 20);
+    bytes.append(reinterpret_cast<const char*>(b), 4);
+    return bytes;
+}
+
+// Makes the file an empty archive in one step: the archive is written to a
+// second file beside it, put on the disk and renamed over the name. A
+// failure leaves the name as it was; the error is raised.
+void CreateEmptyArchive(const std::string& fileName) {
+    std::string temporary = fileName + ".new";
+    try {
+        std::unique_ptr<TStream> s = FileLayer().Open(temporary, TFileMode::Create);
+        std::string bytes = EmptyArchive();
+        s->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        s->Flush();
+        s.reset();
+        FileLayer().Rename(temporary, fileName);
+    } catch (...) {
+        FileLayer().Remove(temporary);
+        throw;
+    }
+}
+
+}  // namespace
+
 void TMAD4LowLevel::Mount(const std::string& fileName, bool readOnly) {
     if (Mounted) Unmount();
     Mounted = false;
+    Damaged = false;
+    DamageStart = 0;
+    WriteFailed = false;
     LogDebug("Mounting file: " + fileName, Tag("Mount"));
     LogDebug(readOnly ? "Mode: Read-only" : "Mode: Read/Write", Tag("Mount"));
     FileName = fileName;
     ArchiveStart = 0;
 
-    if (!FileExists(fileName)) {
+    bool missing = !FileExists(fileName);
+    if (missing) {
         // A missing file becomes a new empty archive, whatever the mode.
-        TFileStream(fileName, TFileMode::Create);
-        Stream = std::make_unique<TFileStream>(fileName, TFileMode::OpenReadWrite);
+        CreateEmptyArchive(fileName);
+        Stream = FileLayer().Open(fileName, TFileMode::OpenReadWrite);
         ReadOnly = false;
         Chunks = std::make_unique<TStringList>(true);
-        Mounted = true;
-        Stream->SetPosition(0);
-        Stream->WriteBuffer("MAD4", 4);
-        Stream->WriteI32(8);
-        WriteEnds();
-        Status = 0;
-        return;
+        AddEntry(FourCC_ENDS, 4, 8);
+    } else {
+        ReadOnly = readOnly;
+        Stream = FileLayer().Open(fileName, readOnly ? TFileMode::OpenRead : TFileMode::OpenReadWrite);
+        if (!ReadArchive()) return;
     }
+    if (!ReadOnly && !Stream->Lock()) {
+        // Two writers would each keep their own directory and overwrite the
+        // other's chunks: the second one reads only.
+        LogWarning(fileName + " is in use by another program: mounted read-only, nothing is written to it",
+                   Tag("Mount"));
+        ReadOnly = true;
+    }
+    Mounted = true;
+    Status = 0;
+}
 
-    ReadOnly = readOnly;
-    Stream = std::make_unique<TFileStream>(fileName, readOnly ? TFileMode::OpenRead : TFileMode::OpenReadWrite);
+bool TMAD4LowLevel::ReadArchive() {
     int64_t fileSize = Stream->Size();
 
     // The trailer tells where an archive appended to another file starts.
@@ -149,29 +262,41 @@ void TMAD4LowLevel::Mount(const std::string& fileName, bool readOnly) {
         Stream.reset();
         Status = 2;
         Mounted = false;
-        return;
+        return false;
     }
     int32_t headerSize = 0;
     Stream->ReadI32(headerSize);  // not used
 
     Chunks = std::make_unique<TStringList>(true);
     int64_t position = Stream->Position();
-    while (position <= fileSize - 8 && position <= MaxPosition) {
+    std::string damage;
+    while (position < fileSize) {
+        if (position > fileSize - 8 || position > MaxPosition) {
+            damage = "the last " + IntToStr(fileSize - position) + " bytes do not form a chunk";
+            break;
+        }
         std::unique_ptr<TMAD4ChunkData> chunk = ReadChunkData(static_cast<int32_t>(position));
         int64_t next = int64_t(chunk->Start) + 8 + chunk->Size;
         if (chunk->Size < 0 || next > fileSize || next > MaxPosition) {
-            // A chunk that does not fit in the file ends the directory.
-            LogWarning("Chunk at " + IntToStr(chunk->Start) +
-                           " does not fit in the file (size: " + IntToStr(chunk->Size) + "); directory ends there",
-                       Tag("Mount"));
+            damage = "the chunk at " + IntToStr(chunk->Start) + " does not fit in the file (size: " +
+                     IntToStr(chunk->Size) + ")";
             break;
         }
         std::string key = ChunkKey(chunk->Start);
         Chunks->AddObject(key, chunk.release());
         position = next;
     }
-    Mounted = true;
-    Status = 0;
+    if (!damage.empty()) {
+        // The directory ends at the damage; nothing is ever written, so the
+        // bytes from there on (later chunks among them) stay as they are.
+        Damaged = true;
+        DamageStart = static_cast<int32_t>(std::min<int64_t>(position, MaxPosition));
+        LogWarning("Damaged archive " + FileName + ": " + damage + "; the directory ends at " +
+                       IntToStr(DamageStart) + ", the " + IntToStr(fileSize - DamageStart) +
+                       " bytes from there on are kept unchanged and the archive is not written",
+                   Tag("Mount"));
+    }
+    return true;
 }
 
 std::unique_ptr<TMAD4ChunkData> TMAD4LowLevel::ReadChunkData(int32_t position) {
@@ -191,11 +316,10 @@ std::unique_ptr<TMAD4ChunkData> TMAD4LowLevel::ReadChunkData(int32_t position) {
 // ------------------------------------------------------------ trailer
 
 void TMAD4LowLevel::WriteEnds() {
-    if (!Chunks) return;
-    // The trailer closes the walkable chunk sequence: it is refreshed in place
-    // when the directory ends with it, else written right behind the last
-    // chunk. Bytes behind the trailer (left over from a shorter rewrite or
-    // from a damaged file) are cut off, so the file stays walkable.
+    if (!Chunks || Damaged) return;
+    // The trailer closes the chunk sequence, which runs to the end of the
+    // file: it is refreshed in place when the directory ends with it, else
+    // written right behind the last chunk.
     int64_t trailerStart;
     int32_t n = ChunkCount();
     TMAD4ChunkData* last = n > 0 ? GetChunk(n - 1) : nullptr;
@@ -205,17 +329,9 @@ void TMAD4LowLevel::WriteEnds() {
         trailerStart = DirectoryEnd();
         AddEntry(FourCC_ENDS, 4, static_cast<int32_t>(trailerStart));
     }
-    int64_t archiveEnd = trailerStart + 12;
-    int32_t length = static_cast<int32_t>(archiveEnd - ArchiveStart);
-    uint8_t trailer[12];
-    std::memcpy(trailer, "ENDS", 4);
-    for (int i = 0; i < 4; ++i) {
-        trailer[4 + i] = static_cast<uint8_t>(4u >> (8 * i));
-        trailer[8 + i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
-    }
-    WriteAt(trailerStart, trailer, 12);
-    if (!ReadOnly && Stream && Stream->Size() > archiveEnd) Stream->SetSize(archiveEnd);
-    WriteI32At(int64_t(ArchiveStart) + 4, length - 8);
+    int64_t length = trailerStart + 12 - ArchiveStart;
+    WriteTrailer(trailerStart);
+    WriteI32At(int64_t(ArchiveStart) + 4, static_cast<int32_t>(length - 8));
 }
 
 // ------------------------------------------------------------ adding
@@ -228,33 +344,29 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
         return -1;
     }
     if (!Mounted || !Chunks) return -1;
+    if (Damaged) {
+        LogError("Damaged archive " + FileName + ": nothing is written", Tag("Add"));
+        return -1;
+    }
+    if (WriteFailed) {
+        LogError("An earlier write to " + FileName + " failed: nothing is written", Tag("Add"));
+        return -1;
+    }
     source.SetPosition(0);
     int64_t n = source.Size();
-    if (n > MaxPosition - 8 || DirectoryEnd() + 8 + n > MaxPosition) {
+    if (n > MaxPosition - 8 || DirectoryEnd() + 8 + n + 20 > MaxPosition) {
         LogError("Chunk too large (" + IntToStr(n) + " bytes)", Tag("Add"));
         return -1;
     }
-    auto writeBody = [&](int64_t at) {
-        if (ReadOnly || !Stream) return;
-        Stream->Seek(at, TSeekOrigin::Beginning);
-        source.SetPosition(0);
-        if (Stream->CopyFrom(source, n) != n && n > 0) throw EWriteError("Stream write error");
-    };
-    auto writeHeader = [&](int64_t at, int32_t size) {
-        uint8_t header[8];
-        for (int i = 0; i < 4; ++i) {
-            header[i] = static_cast<uint8_t>(fourCC >> (8 * i));
-            header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
-        }
-        WriteAt(at, header, 8);
-    };
 
-    // Exact fit: a free chunk of the same size is reused in place.
+    // Exact fit: a free chunk of the same size is reused in place. The body
+    // goes in first; the FourCC makes it a chunk.
     for (int32_t i = 0; i < ChunkCount(); ++i) {
         TMAD4ChunkData* c = GetChunk(i);
         if (c->FourCC == FourCC_NULL && c->Size == n) {
-            writeHeader(c->Start, c->Size);
-            writeBody(int64_t(c->Start) + 8);
+            CopyAt(int64_t(c->Start) + 8, source, n);
+            Sync();
+            WriteChunkHeader(c->Start, fourCC, c->Size);
             c->FourCC = fourCC;
             LogDebug("  Replace whole NULL (Start=" + IntToStr(c->Start) + ", Size=" + IntToStr(c->Size) + ")",
                      Tag("Add"));
@@ -263,15 +375,20 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
     }
 
     // Split: a free chunk with room for the new chunk and another header.
+    // The body and the smaller free chunk behind it are written inside the
+    // free chunk; its header, rewritten last, makes them the new chunks.
     for (int32_t i = 0; i < ChunkCount(); ++i) {
         TMAD4ChunkData* c = GetChunk(i);
         if (c->FourCC == FourCC_NULL && int64_t(c->Size) >= n + 8) {
             int32_t start = c->Start;
-            writeHeader(start, static_cast<int32_t>(n));
-            writeBody(int64_t(start) + 8);
-            c->Start = static_cast<int32_t>(start + 8 + n);
-            c->Size = static_cast<int32_t>(c->Size - n - 8);
-            WriteNull(c->Start, c->Size);
+            int32_t restStart = static_cast<int32_t>(start + 8 + n);
+            int32_t restSize = static_cast<int32_t>(c->Size - n - 8);
+            CopyAt(int64_t(start) + 8, source, n);
+            WriteNull(restStart, restSize);
+            Sync();
+            WriteChunkHeader(start, fourCC, n);
+            c->Start = restStart;
+            c->Size = restSize;
             Chunks->SetString(i, ChunkKey(c->Start));
             auto* entry = new TMAD4ChunkData;
             entry->FourCC = fourCC;
@@ -294,16 +411,77 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, TStream& source) {
         }
     }
     int64_t start = lastData + 1 < ChunkCount() ? int64_t(GetChunk(lastData + 1)->Start) : DirectoryEnd();
+    int64_t end = DirectoryEnd();
+    AppendChunk(fourCC, source, start, n);
     while (ChunkCount() > lastData + 1) Chunks->Delete(ChunkCount() - 1);
-    writeHeader(start, static_cast<int32_t>(n));
-    writeBody(start + 8);
     AddEntry(fourCC, static_cast<int32_t>(n), static_cast<int32_t>(start));
     LogDebug("  Put at the end (Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ")", Tag("Add"));
-    LogDebug(
-        "Start=" + IntToStr(start) + ", Size=" + IntToStr(n) + ", Streamsize=" + IntToStr(Stream ? Stream->Size() : 0),
-        Tag("Add"));
+    // The file's size once the chunk is written, before the trailer follows.
+    LogDebug("Start=" + IntToStr(start) + ", Size=" + IntToStr(n) +
+                 ", Streamsize=" + IntToStr(std::max(end, start + 8 + n)),
+             Tag("Add"));
     WriteEnds();
     return static_cast<int32_t>(start);
+}
+
+void TMAD4LowLevel::AppendChunk(uint32_t fourCC, TStream& source, int64_t start, int64_t n) {
+    if (!Writable()) return;
+    // The run [start, end) of free chunks and trailer ends the file; the new
+    // chunk ends at q, its trailer behind it. Each step leaves chunks that
+    // run from the header to the end of the file and hold the old entries.
+    int64_t end = DirectoryEnd();
+    int64_t q = start + 8 + n;
+    auto writeFree = [&](int64_t at, int64_t size, bool trailerBehind) {
+        // One write: a free chunk with a zero body, and the trailer after it.
+        std::vector<uint8_t> bytes(static_cast<size_t>(8 + size + (trailerBehind ? 12 : 0)), 0);
+        std::memcpy(bytes.data(), "NULL", 4);
+        PutI32(bytes.data() + 4, size);
+        if (trailerBehind) {
+            uint8_t* t = bytes.data() + 8 + size;
+            std::memcpy(t, "ENDS", 4);
+            PutI32(t + 4, 4);
+            PutI32(t + 8, at + 8 + size + 12 - ArchiveStart);
+        }
+        WriteAt(at, bytes.data(), static_cast<int64_t>(bytes.size()));
+    };
+    // 1. One free chunk over the whole run.
+    if (start < end) WriteChunkHeader(start, FourCC_NULL, end - start - 8);
+    int64_t d = end - q;
+    if (d != 0 && d > -8 && d < 20) {
+        // 2. The chunk would end too close to the end of the file for a
+        // trailer and a free chunk behind it: the free chunk grows first.
+        int64_t grow = std::max<int64_t>(0, 12 - d);
+        writeFree(end, grow, false);
+        end += 8 + grow;
+        WriteChunkHeader(start, FourCC_NULL, end - start - 8);
+        d = end - q;
+    }
+    if (d == 0) {
+        // 3a. The chunk fills the free chunk: the trailer follows.
+        WriteTrailer(end);
+    } else if (d < 0) {
+        // 3b. The file grows: a free chunk up to q and the trailer behind
+        // it, then the first free chunk shrinks to end at q.
+        writeFree(end, q - end - 8, true);
+        if (start < end) WriteChunkHeader(start, FourCC_NULL, n);
+    } else {
+        // 3c. Room to spare: the trailer at q and a free chunk over the rest,
+        // inside the free chunk, then the free chunk shrinks to end at q.
+        uint8_t tail[20];
+        std::memcpy(tail, "ENDS", 4);
+        PutI32(tail + 4, 4);
+        PutI32(tail + 8, q + 12 - ArchiveStart);
+        std::memcpy(tail + 12, "NULL", 4);
+        PutI32(tail + 16, d - 20);
+        WriteAt(q, tail, 20);
+        WriteChunkHeader(start, FourCC_NULL, n);
+    }
+    // 4. The body inside the free chunk, then its FourCC makes it the chunk.
+    CopyAt(start + 8, source, n);
+    Sync();
+    WriteChunkHeader(start, fourCC, n);
+    // 5. Whatever lies behind the trailer goes.
+    if (Writable() && Stream->Size() > q + 12) Truncate(q + 12);
 }
 
 int32_t TMAD4LowLevel::Add(uint32_t fourCC, const void* /*buffer*/, int32_t /*size*/) {
@@ -321,15 +499,14 @@ int32_t TMAD4LowLevel::Add(uint32_t fourCC, const void* /*buffer*/, int32_t /*si
 
 void TMAD4LowLevel::WriteNull(int32_t start, int32_t size) {
     LogDebug("Start: " + IntToStr(start) + ", Size: " + IntToStr(size), Tag("WriteNull"));
-    if (ReadOnly || !Stream || size < 0) return;
-    uint8_t header[8];
-    std::memcpy(header, "NULL", 4);
-    for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
-    WriteAt(start, header, 8);
+    if (!Writable() || size < 0) return;
+    // The header first: from then on the body is free space.
+    WriteChunkHeader(start, FourCC_NULL, size);
     WriteZeros(size);
 }
 
 void TMAD4LowLevel::DeleteChunk(int32_t start) {
+    if (Damaged) return;
     int32_t index = IndexOfChunk(start);
     if (index < 0) return;
     TMAD4ChunkData* c = GetChunk(index);
@@ -339,12 +516,14 @@ void TMAD4LowLevel::DeleteChunk(int32_t start) {
 
 void TMAD4LowLevel::CombineNulls() {
     LogDebug("Before combining NULLs", Tag("CombineNulls"));
-    for (int32_t i = ChunkCount() - 2; i >= 0; --i) {
+    for (int32_t i = ChunkCount() - 2; i >= 0 && !Damaged; --i) {
         TMAD4ChunkData* a = GetChunk(i);
         TMAD4ChunkData* b = GetChunk(i + 1);
         if (a->FourCC != FourCC_NULL || b->FourCC != FourCC_NULL) continue;
         int64_t merged = int64_t(a->Size) + b->Size + 8;
         if (merged > MaxPosition) continue;
+        // The larger size takes the second chunk in; then its header is
+        // cleared, so that the merged body is all zeros.
         a->Size = static_cast<int32_t>(merged);
         WriteI32At(int64_t(a->Start) + 4, a->Size);
         static const uint8_t zeros[8] = {};
@@ -367,8 +546,17 @@ std::unique_ptr<TStream> TMAD4LowLevel::OpenChunk(int32_t start, int32_t& size) 
 }
 
 int32_t TMAD4LowLevel::IndexOfChunk(int32_t start) const {
-    for (int32_t i = 0; i < ChunkCount(); ++i)
-        if (GetChunk(i)->Start == start) return i;
+    // The directory is in file order, so the starts rise: a binary search.
+    int32_t low = 0, high = ChunkCount() - 1;
+    while (low <= high) {
+        int32_t mid = low + (high - low) / 2;
+        int32_t at = GetChunk(mid)->Start;
+        if (at == start) return mid;
+        if (at < start)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
     return -1;
 }
 
@@ -385,6 +573,8 @@ void TMAD4LowLevel::Unmount() {
     Mounted = false;
     Status = -1;
     CombineNulls();
+    // What was written is on the disk before the file is closed.
+    Sync();
     if (Chunks) {
         for (int32_t i = Chunks->Count() - 1; i >= 0; --i) Chunks->Delete(i);
         Chunks.reset();

@@ -48,15 +48,30 @@ public:
 
     bool Mounted = false;
     std::string FileName;
-    std::unique_ptr<TFileStream> Stream;
+    // The archive file, opened through the file layer (core/FileLayer.h).
+    std::unique_ptr<TStream> Stream;
     // Objects are TMAD4ChunkData, owned, in file order; texts are the starts
     // right-aligned to 9 characters.
     std::unique_ptr<TStringList> Chunks;
     // -1 not mounted, 0 mounted, 2 not an archive.
     int32_t Status = -1;
     int32_t ArchiveStart = 0;
-    // Set by a read-only mount: every write to the file is skipped.
+    // Set by a read-only mount: every write to the file is skipped. A
+    // read/write mount of a file another program holds (see Mount) is made
+    // read-only as well.
     bool ReadOnly = false;
+    // Set when the walk of Mount met a chunk that does not fit in the file
+    // (or a remainder too short for a chunk header): the directory ends at
+    // DamageStart, and the archive is never written, so that every byte from
+    // there on stays as it was. Add returns -1, Delete does nothing.
+    bool Damaged = false;
+    int32_t DamageStart = 0;
+    // Set when a write to the file failed: nothing more is written until
+    // the archive is mounted again.
+    bool WriteFailed = false;
+
+    // True when changes reach the file.
+    bool Writable() const { return !ReadOnly && !Damaged && !WriteFailed && Stream != nullptr; }
 
     virtual void Mount(const std::string& fileName, bool readOnly);
     virtual void Unmount();
@@ -83,12 +98,24 @@ public:
     static std::string ChunkKey(int32_t start);
 
 protected:
-    // File writes; skipped on a read-only mount.
+    // File writes; skipped unless Writable. A failing write sets WriteFailed
+    // and raises its error.
     void WriteAt(int64_t position, const void* data, int64_t count);
     void WriteI32At(int64_t position, int32_t value);
     void WriteZeros(int64_t count);
+    void WriteChunkHeader(int64_t position, uint32_t fourCC, int64_t size);
+    void WriteTrailer(int64_t position);
+    void CopyAt(int64_t position, TStream& source, int64_t count);
+    void Truncate(int64_t size);
+    // Waits until everything written so far is on the disk.
+    void Sync();
+    // Appends a chunk at the end of the archive (the third placement).
+    void AppendChunk(uint32_t fourCC, TStream& source, int64_t start, int64_t n);
     // End of the last directory entry (where the walkable chunk sequence stops).
     int64_t DirectoryEnd() const;
+    // Finds the archive in the open file and walks its chunks; false (Status
+    // 2, stream closed) when the file is not an archive.
+    bool ReadArchive();
     void AddEntry(uint32_t fourCC, int32_t size, int32_t start);
 };
 

@@ -53,10 +53,12 @@ void TMAD4MidLevel::Mount(const std::string& fileName, bool readOnly) {
         const TMAD4ChunkData* chunk = GetChunk(i);
         uint32_t type = chunk->FourCC;
         if (type != FourCC_COMP && type != FourCC_RAWD && type != FourCC_LINK && type != FourCC_FVER) continue;
-        int32_t size = 0;
-        std::unique_ptr<TStream> body = OpenChunk(chunk->Start, size);
-        if (!body) continue;
-        int64_t end = int64_t(chunk->Start) + 8 + size;
+        // Each chunk is read through the archive's own stream: one file
+        // handle however many chunks there are.
+        if (!Stream) break;
+        TStream* body = Stream.get();
+        body->Seek(int64_t(chunk->Start) + 8, TSeekOrigin::Beginning);
+        int64_t end = int64_t(chunk->Start) + 8 + chunk->Size;
         auto entry = std::make_unique<TMAD4FileData>();
         entry->ChunkStart = chunk->Start;
         bool ok;
@@ -116,8 +118,10 @@ int32_t TMAD4MidLevel::IndexOfFileChunk(int32_t chunkStart) const {
     return -1;
 }
 
-std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) {
-    TMAD4FileData* entry = GetFile(IndexOf(name));
+std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) { return OpenFile(IndexOf(name)); }
+
+std::unique_ptr<TMemoryStream> TMAD4MidLevel::OpenFile(int32_t index) {
+    TMAD4FileData* entry = GetFile(index);
     if (!entry) return nullptr;
     if (entry->LinkTarget != 0) {
         // Links are followed one level only.
@@ -143,16 +147,35 @@ std::unique_ptr<TMemoryStream> TMAD4MidLevel::Open(const std::string& name) {
 
 bool TMAD4MidLevel::Delete(const std::string& name, bool inner) {
     LogDebug(std::string(inner ? "DELETE (inner) " : "DELETE ") + "\"" + name + "\"", Tag("Delete"));
-    int32_t index = IndexOf(name);
-    if (index < 0) {
-        LogDebug("  Not found!", Tag("Delete"));
+    return RemoveEntries(name, -1);
+}
+
+bool TMAD4MidLevel::RemoveEntries(const std::string& name, int32_t keepChunk) {
+    if (Damaged) {
+        LogError("Damaged archive " + FileName + ": nothing is deleted",
+                 std::string("MAD4MidLevelUnit, TMAD4MidLevel.Delete"));
         return false;
     }
-    TMAD4FileData* entry = GetFile(index);
-    if (IndexOfChunk(entry->ChunkStart) < 0) return false;
-    DeleteChunk(entry->ChunkStart);
-    Files->Delete(index);
-    return true;
+    // Every entry of the name goes: a replacement stopped between writing
+    // the new file and freeing the old one leaves two.
+    bool found = false, removed = false;
+    for (int32_t i = 0; i < FileCount();) {
+        TMAD4FileData* entry = GetFile(i);
+        if (!SameText(entry->Name, name) || entry->ChunkStart == keepChunk) {
+            ++i;
+            continue;
+        }
+        found = true;
+        if (IndexOfChunk(entry->ChunkStart) < 0) {
+            ++i;
+            continue;
+        }
+        DeleteChunk(entry->ChunkStart);
+        Files->Delete(i);
+        removed = true;
+    }
+    if (!found) LogDebug("  Not found!", Tag("Delete"));
+    return removed;
 }
 
 int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t method) {
@@ -167,7 +190,6 @@ int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t met
         LogError("No compressor", Tag("Add"));
         return -1;
     }
-    Delete(name, true);
 
     int64_t position = source.Position();
     TCompressor& compressor = StartedService(Compressor, "CompressorUnit");
@@ -196,8 +218,12 @@ int32_t TMAD4MidLevel::Add(const std::string& name, TStream& source, int32_t met
 
     int32_t ratio = Ratio(dataSize, sourceSize);
 
+    // The new file is written before the old one is freed, so that the old
+    // one stays readable until the new one is safely in the archive.
     int32_t start = TMAD4LowLevel::Add(fourCC, body);
     if (start < 0) return -1;
+    LogDebug("DELETE (inner) \"" + name + "\"", Tag("Delete"));
+    RemoveEntries(name, start);
     auto* entry = new TMAD4FileData;
     entry->Name = name;
     entry->ChunkStart = start;

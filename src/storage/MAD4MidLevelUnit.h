@@ -52,12 +52,21 @@ public:
     // The file's bytes at position 0 (unpacked), or nullptr for a missing
     // name, a dangling link, a link to a link or an entry that is no file.
     std::unique_ptr<TMemoryStream> Open(const std::string& name);
+    // The same for the entry at that index of Files (entries whose names
+    // differ only in case each give their own bytes).
+    std::unique_ptr<TMemoryStream> OpenFile(int32_t index);
+    // Frees the chunks of the entries of that name (normally one); false when
+    // there is none or the archive is damaged.
     bool Delete(const std::string& name, bool inner);
     // Stores the source under the name (replacing a file of that name) and
     // returns the stored size in ten-thousandths of the source size, rounded
     // half to even (10000 for an empty source). Names longer than 255 bytes
     // are refused with -1.
     int32_t Add(const std::string& name, TStream& source, int32_t method);
+
+    // Frees the chunks of every entry of that name except the one at
+    // keepChunk and removes the entries; true when one was removed.
+    bool RemoveEntries(const std::string& name, int32_t keepChunk);
 
     // dataSize * 10000 / sourceSize rounded half to even; 10000 for an empty source.
     static int32_t Ratio(int64_t dataSize, int64_t sourceSize);

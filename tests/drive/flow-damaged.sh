@@ -26,7 +26,9 @@ for damage in not-an-archive empty cut-short; do
   allow_warnings=1
   run "$damage" "next=-1 T2 S1 L0 S1 T1"
   allow_warnings=0
-  warnings=$(tr -d '\r' < "$dir/$damage.log" | grep -a '^\[')
+  # The archive layer reports a damaged archive on its own line when it
+  # mounts one; the store's warning is the one that tells the player.
+  warnings=$(tr -d '\r' < "$dir/$damage.log" | grep -a '^\[' | grep -av '^\[MAD4LowLevelUnit, TMAD4LowLevel.Mount\] Damaged archive Quillmoor.vmu: ')
   [ "$(printf '%s\n' "$warnings" | grep -c .)" -eq 1 ] || fail "$damage: warnings: $warnings"
   printf '%s\n' "$warnings" | grep -q '^\[KVLVMUUnit, TVMU.Create\] Damaged progress file Quillmoor.vmu (.*) set aside as Quillmoor.vmu.bad; starting with no progress$' \
     || fail "$damage: warning: $warnings"

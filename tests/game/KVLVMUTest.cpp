@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "common/CrashFiles.h"
 #include "common/TestSupport.h"
 #include "core/Random.h"
 #include "core/Streams.h"
@@ -253,4 +255,71 @@ TEST_F(ProgressStore, StoreThatCannotBeMadeWarnsAtEverySave) {
         vmu.SetLevel(9);
     }
     EXPECT_EQ(StoredLevel(), 9);
+}
+
+// A save stopped or failing at any change to the files leaves the old
+// progress or the new one, never a damaged store; a failed save says so.
+TEST_F(ProgressStore, SaveStoppedAtAnyPointKeepsOldOrNewProgress) {
+    for (bool firstSave : {false, true}) {
+        for (auto mode : {TCrashFileLayer::TMode::Stop, TCrashFileLayer::TMode::Fail}) {
+            for (int64_t n = 1;; ++n) {
+                std::remove(TVMU::FileName);
+                if (!firstSave) Store(5);
+                const int32_t old = firstSave ? -1 : 5;
+                bool hit, hitInSave;
+                TLogCapture cap;
+                {
+                    auto vmu = std::make_unique<TVMU>();
+                    ASSERT_EQ(vmu->Level, old);
+                    TCrashFileLayer layer(mode, n);
+                    vmu->SetLevel(7);
+                    hitInSave = layer.Hit();
+                    // The game ends: the store is unmounted while the layer
+                    // still stands (its streams need it).
+                    vmu.reset();
+                    hit = layer.Hit();
+                }
+                TLogCapture reopen;
+                int32_t level = StoredLevel();
+                EXPECT_TRUE(level == old || level == 7) << n << ": " << level;
+                if (mode == TCrashFileLayer::TMode::Fail) {
+                    // A failed save says so and keeps the old progress; a
+                    // save that went through is kept, whatever fails later.
+                    EXPECT_EQ(cap.Text().find(SetLevelTag + "Progress not saved: Quillmoor.vmu (") != std::string::npos,
+                              hitInSave)
+                        << n << "\n"
+                        << cap.Text();
+                    EXPECT_EQ(level, hitInSave ? old : 7) << n;
+                }
+                if (!hit) {
+                    EXPECT_EQ(level, 7);
+                }
+                EXPECT_FALSE(FileExists(TVMU::SetAsideName)) << n << "\n" << reopen.Text();
+                if (!hit) break;
+            }
+        }
+    }
+}
+
+// A second game finds the store locked by the first (here an archive
+// mounted for writing): it reads the progress but never writes it, and
+// says so when it would.
+TEST_F(ProgressStore, SecondGameDoesNotWriteTheStore) {
+    Store(4);
+    const std::string bytes = ReadFileBytes(TVMU::FileName);
+    TMAD4MidLevel first;
+    first.Mount(TVMU::FileName, false);
+    ASSERT_FALSE(first.ReadOnly);
+    TLogCapture cap;
+    {
+        TVMU second;
+        EXPECT_EQ(second.Level, 4);
+        EXPECT_TRUE(cap.Contains("[MAD4LowLevelUnit, TMAD4LowLevel.Mount] Quillmoor.vmu is in use by another "
+                                 "program: mounted read-only, nothing is written to it"));
+        second.SetLevel(6);
+        EXPECT_TRUE(cap.Contains(SetLevelTag + "Progress not saved: Quillmoor.vmu is in use by another game"));
+    }
+    first.Unmount();
+    EXPECT_EQ(ReadFileBytes(TVMU::FileName), bytes);
+    EXPECT_EQ(StoredLevel(), 4);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +96,24 @@ TEST(FontTest, TextWidth) {
         font->FixedWidth = c.Fixed;
         EXPECT_EQ(font->TextWidth(c.Text), c.Width);
     }
+}
+
+// Spacings of any size from a font's INI file: widths stop at the 32-bit
+// limits, and drawing far beyond them stops without overflowing.
+TEST(FontTest, HugeSpacingsDoNotOverflow) {
+    auto font = MakeFont();
+    font->LetterSpace = 2000000000;
+    EXPECT_EQ(font->TextWidth("ABC"), std::numeric_limits<int32_t>::max());
+    font->LetterSpace = -2000000000;
+    EXPECT_EQ(font->TextWidth("ABC"), std::numeric_limits<int32_t>::min());
+    font->SpaceSpace = 2000000000;
+    EXPECT_EQ(font->TextWidth("   "), std::numeric_limits<int32_t>::max());
+    TImage target(8, 8);
+    for (int32_t align : {0, 1, 2}) font->DrawTextTo(target, "A B A", 0, 0, align);
+    font->FixedWidth = 4;
+    font->LetterSpace = 2000000000;
+    EXPECT_EQ(font->TextWidth("ABC"), std::numeric_limits<int32_t>::max());
+    for (int32_t align : {0, 1, 2}) font->DrawTextTo(target, "AB A", 0, 0, align);
 }
 
 TEST(FontTest, DrawsColouredTextWithTheThreeAlignments) {

@@ -76,6 +76,15 @@ TEST_F(ImageCollectionTest, LineForms) {
     }
 }
 
+// A masked line whose name an earlier image has: the mask is the new one's.
+TEST_F(ImageCollectionTest, MaskGoesWithItsOwnImage) {
+    ASSERT_TRUE(Collection.AddImageEx(Dir + "strip.tga[1],m"));
+    ASSERT_TRUE(Collection.AddImageEx(Dir + "two.tga,m,*"));
+    EXPECT_EQ(Collection.GetItem(0)->Mask, nullptr);
+    ASSERT_NE(Collection.GetItem(1)->Mask, nullptr);
+    EXPECT_EQ(Collection.GetItem(1)->Mask->Data, (std::vector<uint8_t>{1, 0}));
+}
+
 TEST_F(ImageCollectionTest, ScriptLinesWarn) {
     TLogCapture cap;
     EXPECT_FALSE(Collection.AddImageEx(".?x"));

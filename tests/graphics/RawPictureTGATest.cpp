@@ -317,6 +317,9 @@ TEST(RawPictureTGATest, ImpossibleSizesAndColourMapsAreRefusedAndLeaveThePicture
         {"65535 x 65535 true colour", TGAHeader(0, 2, 0, 65535, 65535, 24, 0).Zeros(30).S, "RTGA: Image size exceeds the file!\n"},
         {"65535 x 65535 run-length", TGAHeader(0, 10, 0, 65535, 65535, 24, 0).Raw({0xFF, 1, 2, 3}).S, "RTGA: Image size exceeds the file!\n"},
         {"65535 x 65535 no data", TGAHeader(0, 0, 0, 65535, 65535, 24, 0).S, "RTGA: Image size exceeds the file!\n"},
+        // Blank pictures stay within 2^20 pixels.
+        {"8192 x 8192 no data", TGAHeader(0, 0, 0, 8192, 8192, 24, 0).S, "RTGA: Image size exceeds the file!\n"},
+        {"1023 x 2730 no data", TGAHeader(0, 0, 0, 1023, 2730, 24, 0).S, "RTGA: Image size exceeds the file!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -328,6 +331,14 @@ TEST(RawPictureTGATest, ImpossibleSizesAndColourMapsAreRefusedAndLeaveThePicture
         EXPECT_EQ(pic.Pixels, nullptr);
         EXPECT_TRUE(pic.Info.empty());
     }
+}
+
+TEST(RawPictureTGATest, BlankPicturesUpToTheirLimit) {
+    TRawPicture pic;
+    TMemoryStream s(TGAHeader(0, 0, 0, 1024, 1024, 24, 0).S);
+    EXPECT_EQ(CaptureOutput([&] { pic.ReadTGA(s); }), "RTGA: No image data included in file!\n");
+    EXPECT_EQ(pic.Width, 1024);
+    EXPECT_EQ(pic.Height, 1024);
 }
 
 TEST(RawPictureTGATest, WriterRoundTripsEveryTypeAndRowOrder) {

@@ -246,6 +246,21 @@ TEST(XMap, MapsTheFormCannotHoldAreRefused) {
     EXPECT_EQ(back.Width, 300);
 }
 
+// Size lines mixed with the rows: the rows read so far stay, each such line
+// is ignored with a warning (it used to empty the whole map every time).
+TEST(XMap, SizeLinesAfterTheRowsAreIgnored) {
+    TXMap map;
+    TLogCapture cap;
+    LoadBytes(map, "MAPT\r\nWI2\r\nHE2\r\nMPab\r\nWI4000\r\nHE4000\r\nMPcd\r\nXX\r\n");
+    EXPECT_EQ(map.Status, "OK");
+    EXPECT_EQ(map.Width, 2);
+    EXPECT_EQ(map.Height, 2);
+    EXPECT_EQ(map.PhysicalTiles, (std::vector<int32_t>{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(Warnings(cap), (std::vector<std::string>{
+                                 "[XMapUnit, TXMap.LoadMAPT] Size line after the map rows ignored in MAPT mode. (WI4000)",
+                                 "[XMapUnit, TXMap.LoadMAPT] Size line after the map rows ignored in MAPT mode. (HE4000)"}));
+}
+
 TEST(XMap, TextRowsArePaddedCutAndLimitedToHeight) {
     TXMap map;
     TLogCapture cap;
@@ -430,23 +445,25 @@ TEST(XMap, SizesOutOfRangeInTextFormsAreRefused) {
         ExpectConsistent(map);
         EXPECT_EQ(Warnings(cap).size(), 1u);
     }
-    // Sizes given again and again: only the last one shapes the map, and the
-    // lines in between cost no map-sized work each.
+    // Sizes given again after the first row are ignored, each with a
+    // warning: the rows stay, and no line costs map-sized work.
     {
         std::string text = "MAPT\r\nWI3\r\nHE2\r\nMPzz\r\n";
         for (int i = 0; i < 1000; ++i) text += "WI2000\r\nHE2000\r\n";
         TXMap map;
+        TLogCapture cap;
         LoadBytes(map, text + "WI3\r\nHE2\r\nMPab\r\nXX\r\n");
         EXPECT_EQ(map.Width, 3);
         EXPECT_EQ(map.Height, 2);
-        // The row counter runs on; the size lines cleared the first row.
-        EXPECT_EQ(map.PhysicalTiles, (std::vector<int32_t>{0, 0, 0, 'a', 'b', 32}));
+        EXPECT_EQ(map.PhysicalTiles, (std::vector<int32_t>{'z', 'z', 32, 'a', 'b', 32}));
+        EXPECT_EQ(Warnings(cap).size(), 2002u);
         ExpectConsistent(map);
     }
-    // The height lowered after rows were read: rows past it are refused.
+    // The height lowered after rows were read is ignored as well.
     TXMap map;
     LoadBytes(map, "MAPT\r\nWI2\r\nHE3\r\nMPab\r\nMPcd\r\nHE1\r\nMPef\r\nXX\r\n");
-    EXPECT_EQ(map.Height, 1);
+    EXPECT_EQ(map.Height, 3);
+    EXPECT_EQ(map.PhysicalTiles, (std::vector<int32_t>{'a', 'b', 'c', 'd', 'e', 'f'}));
     ExpectConsistent(map);
 }
 

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "common/TestSupport.h"
+#include "core/Halt.h"
+#include "platform/Bass.h"
 #include "platform/QV_SDL.h"
 
 QM_TEST_UNITS("ImageUnit", "QV_SDL");
@@ -307,4 +309,24 @@ TEST(Platform, MustLockAndSaveBMP) {
     EXPECT_TRUE(MustLock(s));
     SDL_FreeSurface(t);
     SDL_FreeSurface(s);
+}
+
+namespace {
+void ReportShutDown() {
+    // BASS_Free is false when the device is already closed.
+    std::fprintf(stderr, "SDL %s, sound device %s\n", SDL_WasInit(SDL_INIT_EVERYTHING) ? "running" : "closed",
+                 BASS_Free() ? "open" : "closed");
+}
+}  // namespace
+
+// An early end (a rejected setup command calls Halt(1)) with the window and
+// the sound device open: the units' shut-down closes both.
+TEST(PlatformDeathTest, HaltClosesSDLAndTheSoundDevice) {
+    EXPECT_EXIT(
+        {
+            QV_SDL::Initialize(64, 48, 32, 0);
+            std::atexit(ReportShutDown);
+            Halt(1);
+        },
+        ::testing::ExitedWithCode(1), "SDL closed, sound device closed\n");
 }

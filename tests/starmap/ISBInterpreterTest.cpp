@@ -648,3 +648,36 @@ TEST(ISBInterpreterTest, LineStepsFollowTheFourCasesForAnyCoordinates) {
     EXPECT_EQ(far.At(far.First).X, -3);
     EXPECT_EQ(far.At(far.Last).X, 102);
 }
+
+// Bounded work: a canvas beyond the surface limits is refused with the
+// surface error, and a program that would draw for minutes stops at its
+// budget with a warning and the picture drawn so far.
+TEST(ISBInterpreterTest, CanvasAndDrawingAreBounded) {
+    for (auto size : {std::pair<uint16_t, uint16_t>{16383, 43690}, {4097, 4096}}) {
+        TISBInterpreter isb;
+        TMemoryStream stream(Isb(size.first, size.second, [](TISBWriter& w) { w.Fill(0); }));
+        isb.Load(stream);
+        EXPECT_THROW(isb.Run(), ESurfaceError);
+    }
+    TLogCapture cap;
+    TISBInterpreter isb;
+    auto image = RunIsb(isb, Isb(4096, 4096, [](TISBWriter& w) {
+        w.PaletteRGB(0, {{0, 0, 255}});
+        for (int i = 0; i < 40; ++i) w.Fill(0);
+    }));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(cap.Contains(RunTagW + "Drawing budget used up!"));
+    EXPECT_GT(isb.Work, TISBInterpreter::MaxDrawWork);
+    EXPECT_LT(isb.Work, TISBInterpreter::MaxDrawWork + 4096 * 4096 + 2);
+    EXPECT_EQ(image->GetPixel(4095, 4095), Map(*image, 0, 0, 255));
+    // Stamps along a long line count every step.
+    TLogCapture stamps;
+    TISBInterpreter lines;
+    RunIsb(lines, Isb(2000, 2000, [](TISBWriter& w) {
+        w.SubImageRGB(0, 64, 64, std::vector<TISBColor>(64 * 64, TISBColor{1, 2, 3}));
+        w.SetPoints({{0, 0}, {1999, 1999}});
+        for (int i = 0; i < 100; ++i) w.StampLine(0, 1, 0);
+    }));
+    EXPECT_TRUE(stamps.Contains(RunTagW + "Drawing budget used up!"));
+    EXPECT_LE(lines.Work, TISBInterpreter::MaxDrawWork + 64 * 64 + 1);
+}

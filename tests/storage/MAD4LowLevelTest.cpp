@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/TestSupport.h"
 #include "core/Exceptions.h"
 #include "storage/MAD4LowLevelUnit.h"
@@ -329,11 +332,17 @@ TEST(MAD4LowLevel, MountAgainAfterUnmountAndAfterMount) {
 }
 
 // Truncated and damaged archives: the directory only ever holds chunks that
-// lie inside the file, and mounting, adding and unmounting never fail.
+// lie inside the file, and mounting, adding and unmounting never fail. An
+// archive cut inside a chunk is damaged: it is never written. One cut at a
+// chunk's end takes a new chunk and a trailer.
 TEST(MAD4LowLevel, TruncatedArchivesAtEveryLength) {
     std::string full = Archive({Chunk("RAWD", "abcdef"), Chunk("NULL", std::string(9, '\0')), Chunk("COMP", "q")});
     std::string file = Path("trunc.mad");
+    const size_t chunkEnds[] = {22, 39, 48, full.size()};
     for (size_t len = 0; len <= full.size(); ++len) {
+        // A cut inside the header size leaves no chunk to lose.
+        bool cutAtChunkEnd =
+            len <= 8 || std::find(std::begin(chunkEnds), std::end(chunkEnds), len) != std::end(chunkEnds);
         for (bool readOnly : {true, false}) {
             std::string bytes = full.substr(0, len);
             WriteFileBytes(file, bytes);
@@ -344,12 +353,16 @@ TEST(MAD4LowLevel, TruncatedArchivesAtEveryLength) {
                 continue;
             }
             ASSERT_EQ(a.Status, 0) << len;
+            EXPECT_EQ(a.Damaged, !cutAtChunkEnd) << len;
             for (int32_t i = 0; i < a.ChunkCount(); ++i) {
                 const TMAD4ChunkData* c = a.GetChunk(i);
                 EXPECT_GE(c->Size, 0);
                 EXPECT_LE(int64_t(c->Start) + 8 + c->Size, int64_t(len)) << len;
             }
-            if (readOnly) {
+            if (readOnly || a.Damaged) {
+                if (!readOnly) {
+                    EXPECT_EQ(AddBytes(a, "RAWD", "new"), -1) << len;
+                }
                 a.Unmount();
                 EXPECT_EQ(ReadFileBytes(file), bytes) << len;
             } else {
@@ -363,30 +376,56 @@ TEST(MAD4LowLevel, TruncatedArchivesAtEveryLength) {
     }
 }
 
-TEST(MAD4LowLevel, DamagedChunkSizesEndTheDirectory) {
+// A chunk that does not fit ends the directory; the archive is then never
+// written, so every byte behind the damage survives a read/write mount.
+TEST(MAD4LowLevel, DamagedArchivesKeepEveryByte) {
     struct Case {
         std::string name;
         std::string bytes;
         std::string dir;
-        std::string repaired;  // the file after a read/write mount and unmount
+        int32_t damageStart;
     } cases[] = {
-        {"negative size", "MAD4" + LE32(0) + Chunk("RAWD", "ab") + "COMP" + LE32(-8) + "xxxxxxxx", "RAWD:2@8",
-         "RAWD:2@8 ENDS:4@18"},
-        {"size past the end", "MAD4" + LE32(0) + Chunk("RAWD", "ab") + "COMP" + LE32(1000) + "xx", "RAWD:2@8",
-         "RAWD:2@8 ENDS:4@18"},
-        {"huge size", "MAD4" + LE32(0) + "COMP" + LE32(0x7FFFFFFF) + "xx", "", "ENDS:4@8"},
-        {"trailing bytes", "MAD4" + LE32(0) + Chunk("RAWD", "ab") + "xyz", "RAWD:2@8", "RAWD:2@8 ENDS:4@18"},
-        {"negative trailer length", "MAD4" + LE32(0) + Chunk("RAWD", "") + "ENDS" + LE32(4) + LE32(-40),
-         "RAWD:0@8 ENDS:4@16", "RAWD:0@8 ENDS:4@16"},
+        {"negative size", "MAD4" + LE32(0) + Chunk("RAWD", "ab") + "COMP" + LE32(-8) + "xxxxxxxx", "RAWD:2@8", 18},
+        {"size past the end", "MAD4" + LE32(0) + Chunk("RAWD", "ab") + "COMP" + LE32(1000) + "xx", "RAWD:2@8", 18},
+        {"huge size", "MAD4" + LE32(0) + "COMP" + LE32(0x7FFFFFFF) + "xx", "", 8},
+        {"trailing bytes", "MAD4" + LE32(0) + Chunk("RAWD", "ab") + "xyz", "RAWD:2@8", 18},
+        {"chunks behind a bad size",
+         Archive({Chunk("RAWD", "one"), "RAWD" + LE32(5000) + "two", Chunk("RAWD", "three"), Chunk("NULL", "")}),
+         "RAWD:3@8", 19},
     };
     for (const auto& c : cases) {
         std::string file = Path("damaged.mad");
         WriteFileBytes(file, c.bytes);
+        TLogCapture cap;
         TMAD4LowLevel a;
         a.Mount(file, false);
         ASSERT_EQ(a.Status, 0) << c.name;
+        EXPECT_TRUE(a.Damaged) << c.name;
+        EXPECT_EQ(a.DamageStart, c.damageStart) << c.name;
         EXPECT_EQ(DirOf(a), c.dir) << c.name;
+        std::string warning = "[" + MountTag + "] Damaged archive " + file + ": ";
+        EXPECT_NE(cap.Text().find(warning), std::string::npos) << c.name << "\n" << cap.Text();
+        EXPECT_NE(cap.Text().find("the directory ends at " + std::to_string(c.damageStart) + ", the " +
+                                  std::to_string(c.bytes.size() - c.damageStart) +
+                                  " bytes from there on are kept unchanged and the archive is not written"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(AddBytes(a, "RAWD", "new"), -1) << c.name;
+        EXPECT_TRUE(cap.Contains("{" + AddTag + "} Damaged archive " + file + ": nothing is written")) << c.name;
+        if (a.ChunkCount() > 0) a.DeleteChunk(8);
+        a.CombineNulls();
         a.Unmount();
-        EXPECT_EQ(Walk(ReadFileBytes(file)), c.repaired) << c.name;
+        EXPECT_EQ(ReadFileBytes(file), c.bytes) << c.name;
     }
+}
+
+TEST(MAD4LowLevel, WrongTrailerLengthIsRepaired) {
+    std::string file = Path("trailer.mad");
+    WriteFileBytes(file, "MAD4" + LE32(0) + Chunk("RAWD", "") + "ENDS" + LE32(4) + LE32(-40));
+    TMAD4LowLevel a;
+    a.Mount(file, false);
+    EXPECT_FALSE(a.Damaged);
+    EXPECT_EQ(DirOf(a), "RAWD:0@8 ENDS:4@16");
+    a.Unmount();
+    EXPECT_EQ(Walk(ReadFileBytes(file)), "RAWD:0@8 ENDS:4@16");
 }

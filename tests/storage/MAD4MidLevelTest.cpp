@@ -161,27 +161,52 @@ TEST(MAD4MidLevel, RatioRoundsHalfToEven) {
     for (const auto& c : cases) EXPECT_EQ(TMAD4MidLevel::Ratio(c.data, c.source), c.ratio) << c.data << "/" << c.source;
 }
 
+// The new file is written before the old one is freed: a replacement never
+// lands in the old place, and the next one of the same size reuses it.
 TEST(MAD4MidLevel, AddReplacesAFileOfTheSameName) {
     std::string file = Path("replace.mad");
     std::remove(file.c_str());
     TMAD4MidLevel a;
     a.CompressionLevel = 0;
     a.Mount(file, false);
-    TMemoryStream first("aaaa"), other("zz"), second("bbbb");
+    TMemoryStream first("aaaa"), other("zz"), second("bbbb"), third("cccc");
     a.Add("Name.txt", first, -1);
     a.Add("other", other, -1);
     TLogCapture cap;
-    a.Add("NAME.TXT", second, -1);  // same packed size: lands in the old place
+    a.Add("NAME.TXT", second, -1);
+    EXPECT_TRUE(cap.Contains("<MAD4LowLevelUnit, TMAD4LowLevel.Add>   Put at the end (Start=45, Size=13)"));
     EXPECT_TRUE(cap.Contains(DeleteTag + "DELETE (inner) \"NAME.TXT\""));
     EXPECT_FALSE(cap.Contains(DeleteTag + "  Not found!"));
-    EXPECT_TRUE(cap.Contains("<MAD4LowLevelUnit, TMAD4LowLevel.Add>   Replace whole NULL (Start=8, Size=13)"));
     ASSERT_EQ(a.FileCount(), 2);
     EXPECT_EQ(a.GetFile(1)->Name, "NAME.TXT");
-    EXPECT_EQ(a.GetFile(1)->ChunkStart, 8);
+    EXPECT_EQ(a.GetFile(1)->ChunkStart, 45);
     EXPECT_EQ(OpenText(a, "name.txt"), "=bbbb");
+    EXPECT_EQ(ReadFileBytes(file), Archive({Chunk("NULL", std::string(13, '\0')), Chunk("RAWD", Named("other", "zz")),
+                                            Chunk("RAWD", Named("NAME.TXT", "bbbb"))}));
+    a.Add("name.txt", third, -1);
+    EXPECT_TRUE(cap.Contains("<MAD4LowLevelUnit, TMAD4LowLevel.Add>   Replace whole NULL (Start=8, Size=13)"));
     a.Unmount();
-    EXPECT_EQ(ReadFileBytes(file),
-              Archive({Chunk("RAWD", Named("NAME.TXT", "bbbb")), Chunk("RAWD", Named("other", "zz"))}));
+    EXPECT_EQ(ReadFileBytes(file), Archive({Chunk("RAWD", Named("name.txt", "cccc")), Chunk("RAWD", Named("other", "zz")),
+                                            Chunk("NULL", std::string(13, '\0'))}));
+}
+
+// Two entries of one name (what a replacement stopped between its two
+// writes leaves): the first is read, and the next replacement frees both.
+TEST(MAD4MidLevel, ReplacementFreesEveryEntryOfTheName) {
+    std::string file = Path("twice.mad");
+    WriteFileBytes(file, Archive({Chunk("RAWD", Named("x", "new")), Chunk("RAWD", Named("X", "old"))}));
+    TMAD4MidLevel a;
+    a.CompressionLevel = 0;
+    a.Mount(file, false);
+    EXPECT_EQ(OpenText(a, "x"), "=new");
+    TMemoryStream newer("newer");
+    a.Add("x", newer, -1);
+    ASSERT_EQ(a.FileCount(), 1);
+    EXPECT_EQ(OpenText(a, "x"), "=newer");
+    a.Unmount();
+    a.Mount(file, true);
+    ASSERT_EQ(a.FileCount(), 1);
+    EXPECT_EQ(OpenText(a, "X"), "=newer");
 }
 
 TEST(MAD4MidLevel, DeleteFreesTheChunkAndLeavesLinks) {
@@ -277,9 +302,9 @@ TEST(MAD4MidLevel, TruncatedArchivesAtEveryLength) {
     }
 }
 
-// Random byte damage: reading never fails, and a read/write mount with an
-// added file leaves an archive whose chunks run from the header exactly to
-// the trailer at the end of the file.
+// Random byte damage: reading never fails; a damaged archive is left as it
+// is, and any other read/write mount with an added file leaves an archive
+// whose chunks run from the header exactly to the trailer at the end.
 TEST(MAD4MidLevel, RandomDamageLeavesAWalkableArchive) {
     std::string full = Archive({Chunk("COMP", Named("t", Packed(Text, 0x40))), Chunk("RAWD", Named("r", "raw")),
                                 Chunk("NULL", std::string(6, '\0')), Chunk("LINK", Named("l", LE32(8))),
@@ -306,6 +331,13 @@ TEST(MAD4MidLevel, RandomDamageLeavesAWalkableArchive) {
         a.Mount(file, false);
         if (a.Status != 0) continue;
         TMemoryStream src("added after damage");
+        if (a.Damaged) {
+            // A damaged archive is never written.
+            EXPECT_EQ(a.Add("new", src, 0), -1) << round;
+            a.Unmount();
+            ASSERT_EQ(ReadFileBytes(file), bytes) << round;
+            continue;
+        }
         EXPECT_GE(a.Add("new", src, 0), 0) << round;
         a.Unmount();
         a.Mount(file, true);

@@ -9,6 +9,8 @@
 
 #include "compression/CompressorUnit.h"
 #include "core/Exceptions.h"
+#include "core/FileLayer.h"
+#include "core/Lists.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/QVToolbox.h"
@@ -75,6 +77,13 @@ struct TUsageError {
 
 using TArchive = std::unique_ptr<TMAD4MidLevel>;
 
+// What the damage of an archive is, for messages.
+std::string DamageText(TMAD4MidLevel& a) {
+    int64_t size = a.Stream ? a.Stream->Size() : 0;
+    return "its chunks end at offset " + IntToStr(a.DamageStart) + ", " + IntToStr(size - a.DamageStart) +
+           " bytes from there on cannot be read";
+}
+
 // Mounts an archive; nullptr (and a message) when it does not exist (and
 // create is false) or holds no archive.
 TArchive OpenArchive(const std::string& file, bool readOnly, bool create, std::ostream& err) {
@@ -88,6 +97,16 @@ TArchive OpenArchive(const std::string& file, bool readOnly, bool create, std::o
         err << "mad4: " << file << ": not a MAD4 archive\n";
         return nullptr;
     }
+    if (!readOnly && archive->Damaged) {
+        err << "mad4: " << file << ": damaged archive (" << DamageText(*archive) << "); nothing is written\n";
+        archive->Unmount();
+        return nullptr;
+    }
+    if (!readOnly && archive->ReadOnly) {
+        err << "mad4: " << file << ": in use by another program; nothing is written\n";
+        archive->Unmount();
+        return nullptr;
+    }
     return archive;
 }
 
@@ -97,8 +116,9 @@ std::string TypeOf(TMAD4MidLevel& a, const TMAD4FileData& f) {
 }
 
 // Method name, unpacked size of one entry for the listing.
-void Describe(TMAD4MidLevel& a, const TMAD4FileData& f, const std::string& type, std::string& method,
+void Describe(TMAD4MidLevel& a, int32_t index, const std::string& type, std::string& method,
               std::string& unpacked) {
+    const TMAD4FileData& f = *a.GetFile(index);
     method = "-";
     unpacked = "-";
     if (type == "COMP") {
@@ -113,7 +133,7 @@ void Describe(TMAD4MidLevel& a, const TMAD4FileData& f, const std::string& type,
     }
     if (type == "COMP" || type == "RAWD" || type == "LINK") {
         try {
-            auto data = a.Open(f.Name);
+            auto data = a.OpenFile(index);
             unpacked = data ? IntToStr(data->Size()) : "-";
         } catch (const EZlibError&) {
             unpacked = "corrupt";
@@ -143,7 +163,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         TRow row;
         row.Name = f->Name;
         row.Type = TypeOf(*a, *f);
-        Describe(*a, *f, row.Type, row.Method, row.Unpacked);
+        Describe(*a, i, row.Type, row.Method, row.Unpacked);
         row.Stored = IntToStr(f->DataSize);
         nameWidth = std::max(nameWidth, row.Name.size());
         methodWidth = std::max(methodWidth, row.Method.size());
@@ -157,6 +177,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << rows.size() << (rows.size() == 1 ? " entry" : " entries");
     if (a->ArchiveStart > 0) out << ", archive starts at offset " << a->ArchiveStart;
     out << "\n";
+    if (a->Damaged) out << "Damaged archive: " << DamageText(*a) << "; it is never written\n";
     if (a->Exists("*V")) {
         out << "Version 1: " << a->Version1 << "\n";
         out << "Version 2: " << a->Version2 << "\n";
@@ -210,9 +231,18 @@ int Extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (haveDir && dir.empty()) throw TUsageError{"-C needs a directory"};
     TArchive a = OpenArchive(args[0], true, false, err);
     if (!a) return 1;
-    if (names.empty())
+    // Entries are opened by their place: names that differ only in case
+    // each give their own bytes.
+    std::vector<int32_t> indexes;
+    if (names.empty()) {
         for (int32_t i = 0; i < a->FileCount(); ++i)
-            if (a->GetFile(i)->Name != "*V") names.push_back(a->GetFile(i)->Name);
+            if (a->GetFile(i)->Name != "*V") {
+                names.push_back(a->GetFile(i)->Name);
+                indexes.push_back(i);
+            }
+    } else {
+        for (const auto& name : names) indexes.push_back(a->IndexOf(name));
+    }
 
     std::string base = haveDir ? dir : ".";
     if (base.back() != '/') base += '/';
@@ -220,7 +250,8 @@ int Extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (!MakeParents("", base, err)) return 1;
     }
     int code = 0;
-    for (const auto& name : names) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
         if (!IsSafeEntryName(name)) {
             err << "mad4: refusing to extract \"" << name << "\": the name leaves the target directory\n";
             code = 1;
@@ -228,14 +259,14 @@ int Extract(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         std::unique_ptr<TMemoryStream> data;
         try {
-            data = a->Open(name);
+            data = a->OpenFile(indexes[k]);
         } catch (const EZlibError& e) {
             err << "mad4: " << name << ": corrupt packed data (" << e.what() << ")\n";
             code = 1;
             continue;
         }
         if (!data) {
-            err << "mad4: " << name << ": " << (a->Exists(name) ? "cannot be opened" : "no such entry") << " in "
+            err << "mad4: " << name << ": " << (indexes[k] >= 0 ? "cannot be opened" : "no such entry") << " in "
                 << args[0] << "\n";
             code = 1;
             continue;
@@ -380,12 +411,29 @@ int Append(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return 1;
         }
     }
+    // The executable with the archive behind it is written to a new file
+    // beside it and renamed over it once on the disk: a failure or a stop
+    // leaves the executable as it was.
     int64_t offset;
-    {
-        TFileStream target(exe, TFileMode::OpenReadWrite);
-        offset = target.Seek(0, TSeekOrigin::End);
+    std::string temporary = exe + ".new";
+    try {
+        TMemoryStream original;
+        original.LoadFromFile(exe);
+        offset = original.Size();
+        std::unique_ptr<TStream> target = FileLayer().Open(temporary, TFileMode::Create);
+        original.SetPosition(0);
+        target->CopyFrom(original, original.Size());
         bytes.SetPosition(0);
-        target.CopyFrom(bytes, bytes.Size());
+        target->CopyFrom(bytes, bytes.Size());
+        target->Flush();
+        target.reset();
+        // The executable stays executable.
+        ::chmod(temporary.c_str(), a.st_mode & 07777);
+        FileLayer().Rename(temporary, exe);
+    } catch (const std::exception& e) {
+        FileLayer().Remove(temporary);
+        err << "mad4: " << exe << ": " << e.what() << "; the file is unchanged\n";
+        return 1;
     }
     TArchive mounted = OpenArchive(exe, true, false, err);
     if (!mounted || mounted->ArchiveStart != offset) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
 
 #include "Mad4Tool.h"
+#include "common/CrashFiles.h"
 #include "common/TestSupport.h"
 #include "compression/CodingUnit.h"
 #include "compression/CompressorUnit.h"
@@ -256,4 +258,87 @@ TEST(Mad4Tool, ProgramWritesBytesAndExitCodes) {
     EXPECT_EQ(sh(tool + " --log '" + d + "log' list '" + d + "a.mad' > /dev/null"), 0);
     EXPECT_NE(ReadFileBytes(d + "log").find("Mounting file: " + d + "a.mad"), std::string::npos);
     EXPECT_EQ(sh(tool + " 2> /dev/null"), 2);
+}
+
+// Four entries of 3000 bytes, the second with a size past the end of the
+// file: the tool lists what it can read, says the archive is damaged, and
+// never writes to it, so entries three and four survive.
+TEST(Mad4Tool, DamagedArchiveKeepsEveryByte) {
+    std::string d = Dir("damaged");
+    std::string archive = d + "a.data";
+    std::vector<std::string> chunks;
+    for (char c = '1'; c <= '4'; ++c) chunks.push_back(Chunk("RAWD", Named(std::string("file") + c, std::string(3000, c))));
+    std::string bytes = Archive(chunks);
+    ASSERT_EQ(bytes.size(), 12076u);
+    bytes.replace(3022 + 4, 4, LE32(50000));
+    WriteFileBytes(archive, bytes);
+    const std::string damage = "its chunks end at offset 3022, 9054 bytes from there on cannot be read";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"delete", archive, "nosuchentry"}, {"delete", archive, "file1"}, {"add", archive, archive}}) {
+        TRun r = Tool(args);
+        EXPECT_EQ(r.Code, 1) << args[0];
+        EXPECT_EQ(r.Err, "mad4: " + archive + ": damaged archive (" + damage + "); nothing is written\n");
+        EXPECT_EQ(ReadFileBytes(archive), bytes) << args[0];
+    }
+    TRun list = Tool({"list", archive});
+    EXPECT_EQ(list.Code, 0);
+    EXPECT_NE(list.Out.find("file1  RAWD"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("1 entry\nDamaged archive: " + damage + "; it is never written\n"), std::string::npos)
+        << list.Out;
+    EXPECT_EQ(ReadFileBytes(archive), bytes);
+}
+
+// mad4 append stopped or failing at any change to the files leaves the
+// executable as it was or with the whole archive behind it.
+TEST(Mad4Tool, AppendIsAllOrNothing) {
+    std::string d = Dir("appendcrash");
+    std::string archive = d + "data.mad";
+    WriteFileBytes(d + "f1", "one");
+    ASSERT_EQ(Tool({"add", archive, d + "f1"}).Code, 0);
+    const std::string archiveBytes = ReadFileBytes(archive);
+    const std::string program = "\x7f" "ELF" + std::string(500, 'p');
+    std::string exe = d + "program";
+    for (auto mode : {TCrashFileLayer::TMode::Stop, TCrashFileLayer::TMode::Fail}) {
+        for (int64_t n = 1;; ++n) {
+            WriteFileBytes(exe, program);
+            ::chmod(exe.c_str(), 0755);
+            bool hit;
+            TRun r;
+            {
+                TCrashFileLayer layer(mode, n);
+                r = Tool({"append", exe, archive});
+                hit = layer.Hit();
+            }
+            std::string after = ReadFileBytes(exe);
+            EXPECT_TRUE(after == program || after == program + archiveBytes) << n << ": " << after.size();
+            if (mode == TCrashFileLayer::TMode::Fail && hit) {
+                EXPECT_EQ(r.Code, 1) << n;
+                EXPECT_NE(r.Err.find("; the file is unchanged"), std::string::npos) << r.Err;
+                EXPECT_EQ(after, program) << n;
+            }
+            if (!hit) {
+                EXPECT_EQ(r.Code, 0) << r.Err;
+                EXPECT_EQ(after, program + archiveBytes);
+                struct stat st;
+                ASSERT_EQ(::stat(exe.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 0777, 0755u);
+                break;
+            }
+        }
+    }
+}
+
+// Entries whose names differ only in case are each extracted and listed
+// with their own bytes.
+TEST(Mad4Tool, NamesDifferingInCaseKeepTheirOwnBytes) {
+    std::string d = Dir("case");
+    std::string archive = d + "case.mad";
+    WriteFileBytes(archive, Archive({Chunk("RAWD", Named("Read.me", "upper")), Chunk("RAWD", Named("read.me", "lower!"))}));
+    TRun r = Tool({"extract", archive, "-C", d + "out"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadFileBytes(d + "out/Read.me"), "upper");
+    EXPECT_EQ(ReadFileBytes(d + "out/read.me"), "lower!");
+    TRun list = Tool({"list", archive});
+    EXPECT_NE(list.Out.find("Read.me  RAWD  None             5           5\n"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("read.me  RAWD  None             6           6\n"), std::string::npos) << list.Out;
 }
