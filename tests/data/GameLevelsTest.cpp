@@ -52,7 +52,9 @@ TEST(GameLevels, SelfDestructingLevelIsReported) {
     auto errors = CheckLevelIdle(map, "old 11");
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], "old 11: left alone, a bomb supply \"b\" is destroyed by tick 10 (1 at the start, 0 left)");
-    EXPECT_TRUE(CheckLevel(GridOfMap(map), "old 11").empty());  // the static rules let it pass
+    // Of the rules that only read the tiles, just the view rule objects to it.
+    for (const auto& e : CheckLevel(GridOfMap(map), "old 11"))
+        EXPECT_NE(e.find("comes into view only"), std::string::npos) << e;
 }
 
 TEST(GameLevels, SolutionRules) {

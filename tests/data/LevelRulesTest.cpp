@@ -70,6 +70,8 @@ TEST(LevelRules, EachBrokenRuleIsReported) {
              g[20][21] = '1';
          },
          "\"1\" at (21, 20) is sealed off"},
+        {"enemy far out of view", [](TLevelGrid& g) { g[20][22] = '1'; },
+         "\"1\" at (22, 20) comes into view only 21 steps from the start, more than 8"},
         {"short row", [](TLevelGrid& g) { g[4].pop_back(); }, "row 4 has 25 cells"},
         {"start in the corner wall",
          [](TLevelGrid& g) {
@@ -108,7 +110,8 @@ TEST(LevelRules, EnemyBehindBreakableWallIsReachable) {
     for (int x = 19; x <= 23; ++x) g[18][x] = g[22][x] = 'x';
     for (int y = 18; y <= 22; ++y) g[y][19] = g[y][23] = 'x';
     g[20][21] = '2';
-    EXPECT_TRUE(CheckLevel(g, "L").empty());
+    g[2][5] = '.', g[14][14] = 'S';  // near enough to see it
+    EXPECT_TRUE(CheckLevel(g, "L").empty()) << CheckLevel(g, "L")[0];
 }
 
 TEST(LevelRules, SetRules) {

@@ -1,6 +1,9 @@
 #include "LevelRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <set>
 
 const std::string LevelAlphabet = " .b+=Xx@BS123%";
@@ -81,6 +84,30 @@ std::vector<std::string> CheckLevel(const TLevelGrid& grid, const std::string& l
                 if (c == '1' || c == '2' || c == '%')
                     fail(std::string("\"") + c + "\" next to the player start " + Cell(sx, sy));
             }
+        // The window shows 15 x 15 cells around the player (held at the
+        // level's edges): every enemy comes into it within a few steps.
+        auto window = [](int p) {
+            const int first = std::clamp(p * 32 - 224, 0, (LevelSize - 15) * 32) / 32;
+            return std::pair<int, int>(first, first + 14);
+        };
+        auto stepsToSee = [&](int x, int y) {
+            int best = 1 << 20;
+            for (int px = 1; px < LevelSize - 1; ++px) {
+                auto [x0, x1] = window(px);
+                if (x < x0 || x > x1) continue;
+                for (int py = 1; py < LevelSize - 1; ++py) {
+                    auto [y0, y1] = window(py);
+                    if (y >= y0 && y <= y1) best = std::min(best, std::abs(px - sx) + std::abs(py - sy));
+                }
+            }
+            return best;
+        };
+        for (int y = 0; y < LevelSize; ++y)
+            for (int x = 0; x < LevelSize; ++x)
+                if ((at(x, y) == '1' || at(x, y) == '2') && stepsToSee(x, y) > MaxStepsToSee)
+                    fail(std::string("\"") + at(x, y) + "\" at " + Cell(x, y) + " comes into view only " +
+                         std::to_string(stepsToSee(x, y)) + " steps from the start, more than " +
+                         std::to_string(MaxStepsToSee));
         // Explosions clear everything but "X" walls, so every enemy must share
         // the player's region of non-"X" cells.
         std::vector<std::vector<bool>> seen(LevelSize, std::vector<bool>(LevelSize, false));

@@ -14,6 +14,9 @@ constexpr int GalaxyLevels = 17;  // levels 0-16 on the galaxy map, 17-29 on the
 constexpr int StarMapWidth = 1280;
 constexpr int StarMapHeight = 320;
 constexpr int MinStarDistance = 24;
+// Steps (counted without walls) from the start within which every enemy
+// comes into the 15 x 15 cell window.
+constexpr int MaxStepsToSee = 8;
 // Link entries of the two star maps.
 constexpr int GalaxyLinkX = 50, GalaxyLinkY = 260;
 constexpr int SolarLinkX = 1261, SolarLinkY = 267;
@@ -24,7 +27,8 @@ constexpr int SolarLinkX = 1261, SolarLinkY = 267;
 extern const std::string LevelAlphabet;
 
 // Static rules of one level; every broken rule adds one message that starts
-// with the label.
+// with the label. Besides the tiles and the start, every trigon and circsaw
+// must come into the player's window within MaxStepsToSee steps.
 std::vector<std::string> CheckLevel(const TLevelGrid& grid, const std::string& label);
 
 // Rules over the whole set: every character of the alphabet is used somewhere,

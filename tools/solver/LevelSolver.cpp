@@ -304,6 +304,16 @@ public:
                 }
             return false;
         };
+        // An enemy in the row a bomb lands in (or the rows beside it) that
+        // will come past.
+        auto enemyInLane = [&](int32_t c, int32_t r) {
+            for (int32_t dc = -10; dc <= 10; ++dc)
+                for (int32_t dr = -1; dr <= 1; ++dr) {
+                    const int32_t t = Tile(s, c + dc, r + dr);
+                    if (t == '1' || t == '2') return true;
+                }
+            return false;
+        };
         auto thingNear = [&](int32_t c, int32_t r, const char* kinds) {
             for (int32_t dc = -1; dc <= 1; ++dc)
                 for (int32_t dr = -1; dr <= 1; ++dr) {
@@ -333,7 +343,8 @@ public:
             const TSnapshot arrived = Save();
             TNode best;
             bool have = false;
-            const int32_t delays = timed ? Opt.MaxDelay : 0;
+            // A rock set rolling must meet its enemy: such moves wait longer.
+            const int32_t delays = !timed ? 0 : dropsBomb ? Opt.MaxDelay : 3 * Opt.MaxDelay;
             for (int32_t delay = 0; delay <= delays; ++delay) {
                 if (delay > 0) Restore(arrived);
                 TNode child;
@@ -411,7 +422,7 @@ public:
                         if (falls) {
                             int32_t lr = tr;
                             while (Tile(s, tc, lr + 1) == ' ') ++lr;
-                            useful = enemyNear(tc, lr, 6) || thingNear(tc, lr, "xB3");
+                            useful = enemyNear(tc, lr, 4) || enemyInLane(tc, lr) || thingNear(tc, lr, "xB3");
                             timed = enemyNear(tc, lr, 5);
                         } else {
                             useful = circsawNear(tc, tr, 6) || thingNear(tc, tr, "B") || enemyNear(tc, tr, 1);
@@ -448,12 +459,15 @@ public:
             }
         // Or wait: a tick, a few, or until the next enemy goes.
         // Short waits only while something is under way (an explosion, a
-        // fall); otherwise a longer one, for enemies to come round.
+        // fall); a longer one, for enemies to come round, only when there is
+        // nothing else to do.
         bool underway = false;
         for (const TObjectRecord& o : s.Objects)
             underway = underway || o.Kind == '%' || ((o.Kind == '@' || o.Kind == 'B') && o.Flag);
+        const bool nothingElse = children.empty();
         for (int32_t w : {1, 4, 8, 0}) {
             if ((w == 1 || w == 4) && !underway) continue;
+            if (w == 8 && !nothingElse) continue;
             Restore(s);
             TNode child;
             child.Keys = Node.Keys;

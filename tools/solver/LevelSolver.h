@@ -8,7 +8,8 @@
 //
 // The search is a beam search over moves a player makes: walk to a cell and
 // drop a bomb in the direction of the last step, walk to a rock or bomb and
-// push it, walk to a bomb supply, or wait. A drop or a push may be delayed
+// push it, dig out the dot that holds up a rock and step off, walk to a bomb
+// supply, or wait. A drop or a push may be delayed
 // by a few ticks to meet a moving enemy. Each candidate is judged by letting
 // the level run on without keys for a while: enemies left, the player's
 // survival, bombs left and the ticks spent.
@@ -23,7 +24,7 @@ struct TSolverOptions {
     int32_t BeamWidth = 24;     // states kept per round
     int32_t MaxRounds = 40;     // moves in a solution at most
     int32_t Lookahead = 30;     // ticks run without keys to judge a state
-    int32_t MaxDelay = 7;       // ticks a drop or a push may wait
+    int32_t MaxDelay = 7;       // ticks a drop may wait (a push or a dig three times as long)
     int32_t TimeLimit = 0;      // ticks the solution may take (0: the level's "Time")
     bool Verbose = false;
 };
