@@ -23,7 +23,7 @@ def main(paths):
             data = json.load(f)
         for row in data["benchmarks"]:
             name = row.get("run_name", row["name"])
-            if "goal" in row:
+            if "goal" in row and row.get("run_type") == "iteration":
                 goals[name] = row["goal"]
             if row.get("run_type") == "aggregate" and row.get("aggregate_name") == "median":
                 medians[name] = row["cpu_time"] * unit_ns(row)
