@@ -39,7 +39,7 @@ private:
 // The whole source from position 0 as a buffer of its own.
 TByteVector ReadAll(TStream& source) {
     TSourceBytes in(source);
-    return TByteVector(in.Data, in.Data + in.Size);
+    return CopyBytes(in.Data, in.Size);
 }
 
 std::unique_ptr<TMemoryStream> Result(TByteVector bytes) {

@@ -110,6 +110,13 @@ void TStream::WriteU32(uint32_t value) {
 
 // ---------------------------------------------------------------- memory
 
+TByteVector CopyBytes(const void* data, size_t count) {
+    TByteVector bytes;
+    bytes.resize(count);
+    if (count > 0) std::memcpy(bytes.data(), data, count);
+    return bytes;
+}
+
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
     int64_t size = static_cast<int64_t>(Data.size());
     if (count <= 0 || Pos >= size) return 0;

@@ -75,12 +75,17 @@ struct TNoInitAllocator : std::allocator<T> {
 // undefined; TMemoryStream itself never lets a reader see such bytes.
 using TByteVector = std::vector<uint8_t, TNoInitAllocator<uint8_t>>;
 
+// A byte vector holding a copy of count bytes, made with one allocation and
+// one memcpy (the vector's own range and copy constructors copy byte by
+// byte with an allocator of this kind).
+TByteVector CopyBytes(const void* data, size_t count);
+
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
     explicit TMemoryStream(TByteVector bytes) : Data(std::move(bytes)) {}
-    explicit TMemoryStream(const std::vector<uint8_t>& bytes) : Data(bytes.begin(), bytes.end()) {}
-    explicit TMemoryStream(const std::string& bytes) : Data(bytes.begin(), bytes.end()) {}
+    explicit TMemoryStream(const std::vector<uint8_t>& bytes) : Data(CopyBytes(bytes.data(), bytes.size())) {}
+    explicit TMemoryStream(const std::string& bytes) : Data(CopyBytes(bytes.data(), bytes.size())) {}
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;

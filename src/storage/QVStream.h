@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Object.h"
-#include "core/StringList.h"
 #include "core/Streams.h"
 #include "core/Units.h"
 
@@ -14,13 +19,162 @@
 // beside the executable, then the mounted MAD4 volumes. Disk files whose
 // name ends in ".ZL" hold one zlib stream and are inflated.
 
-// A string list that owns objects of one type, with typed access.
+// The cache list: names, each with an owned item, in use order (index 0 the
+// entry used longest ago, the last the most recent). It offers the string
+// list's operations (count, text and typed item by index, case-insensitive
+// IndexOf, AddObject, Delete, Move, Clear; out-of-range reads give "" or
+// nullptr) and keeps an index keyed on the upper-cased name beside the
+// order, so that finding an entry and making it the most recent take
+// constant time. Names are unique: adding a name that is already there
+// (in any letter case) replaces that entry.
 template <class T>
-class TNamedList : public TStringList {
+class TNamedList : public TObject {
 public:
-    TNamedList() : TStringList(true) {}
-    // The item at index, or nullptr outside 0 .. Count() - 1.
-    T* Items(int32_t index) const { return static_cast<T*>(Objects(index)); }
+    TNamedList() = default;
+    TNamedList(const TNamedList&) = delete;
+    TNamedList& operator=(const TNamedList&) = delete;
+
+    int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
+    bool Empty() const { return Entries.empty(); }
+
+    T* Items(int32_t index) const {
+        const TEntry* e = At(index);
+        return e ? e->Object.get() : nullptr;
+    }
+    TObject* Objects(int32_t index) const { return Items(index); }
+    const std::string& Strings(int32_t index) const {
+        static const std::string none;
+        const TEntry* e = At(index);
+        return e ? e->Text : none;
+    }
+    int32_t IndexOf(const std::string& name) const {
+        const TEntry* e = Find(name);
+        if (!e) return -1;
+        int32_t i = 0;
+        for (auto it = Entries.begin(); &*it != e; ++it) ++i;
+        return i;
+    }
+
+    // The item of that name made the most recent entry, or nullptr.
+    T* Use(std::string_view name) {
+        TEntry* e = Find(name);
+        if (!e) return nullptr;
+        Entries.splice(Entries.end(), Entries, e->Self);
+        return e->Object.get();
+    }
+
+    // Appends the entry as the most recent; the list owns the item.
+    int32_t AddObject(const std::string& name, T* item) {
+        std::unique_ptr<T> owned(item);
+        if (TEntry* old = Find(name)) {
+            Entries.erase(old->Self);
+            Rebuild(Slots.size());
+        }
+        Entries.push_back(TEntry{name, TKey(name), std::move(owned), {}});
+        TEntry& e = Entries.back();
+        e.Self = std::prev(Entries.end());
+        if (Entries.size() * 2 > Slots.size())
+            Rebuild(std::max<size_t>(16, Slots.size() * 2));
+        else
+            Place(&e);
+        return Count() - 1;
+    }
+    void Delete(int32_t index) {
+        const TEntry* e = At(index);
+        if (!e) return;
+        Entries.erase(e->Self);
+        Rebuild(Slots.size());
+    }
+    // Moves the entry at curIndex so that it stands at newIndex.
+    void Move(int32_t curIndex, int32_t newIndex) {
+        if (curIndex < 0 || curIndex >= Count() || newIndex < 0 || newIndex >= Count() || curIndex == newIndex)
+            return;
+        const TEntry* from = At(curIndex);
+        const TEntry* before = At(newIndex < curIndex ? newIndex : newIndex + 1);  // nullptr: the end
+        Entries.splice(before ? before->Self : Entries.end(), Entries, from->Self);
+    }
+    void Clear() {
+        Entries.clear();
+        Slots.assign(Slots.size(), nullptr);
+    }
+
+private:
+    // The upper-cased name (ASCII letters only) and its hash.
+    struct TKey {
+        explicit TKey(std::string_view name) : Text(name) {
+            for (char& c : Text)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            Hash = HashOf(Text.data(), Text.size());
+        }
+        std::string Text;
+        size_t Hash = 0;
+    };
+    struct TEntry {
+        std::string Text;
+        TKey Key;
+        std::unique_ptr<T> Object;
+        typename std::list<TEntry>::iterator Self;  // where it stands in Entries
+    };
+
+    // Eight bytes a step: names are short, the table small.
+    static size_t HashOf(const char* p, size_t n) {
+        uint64_t h = n * 0x9E3779B97F4A7C15ull;
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        uint64_t tail = 0;
+        for (size_t i = 0; i < n; ++i) tail |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        h = (h ^ tail) * 0xFF51AFD7ED558CCDull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+
+    // The index: open addressing over a power-of-two table at most half
+    // full; a lookup upper-cases the name on the stack, hashes it once and
+    // compares the entries met on its probe path.
+    TEntry* Find(std::string_view name) const {
+        if (Slots.empty()) return nullptr;
+        char stack[128];
+        std::string heap;
+        char* upper = stack;
+        if (name.size() > sizeof stack) {
+            heap.resize(name.size());
+            upper = heap.data();
+        }
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        const std::string_view key(upper, name.size());
+        const size_t hash = HashOf(upper, name.size());
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            TEntry* e = Slots[i];
+            if (!e) return nullptr;
+            if (e->Key.Hash == hash && e->Key.Text == key) return e;
+        }
+    }
+    void Place(TEntry* e) {
+        const size_t mask = Slots.size() - 1;
+        size_t i = e->Key.Hash & mask;
+        while (Slots[i]) i = (i + 1) & mask;
+        Slots[i] = e;
+    }
+    void Rebuild(size_t size) {
+        Slots.assign(size, nullptr);
+        for (TEntry& e : Entries) Place(&e);
+    }
+    const TEntry* At(int32_t index) const {
+        if (index < 0 || index >= Count()) return nullptr;
+        // From the nearer end.
+        if (index < Count() / 2) return &*std::next(Entries.begin(), index);
+        return &*std::prev(Entries.end(), Count() - index);
+    }
+
+    std::list<TEntry> Entries;
+    std::vector<TEntry*> Slots;
 };
 
 class TQVCacheItem : public TObject {
