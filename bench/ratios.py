@@ -23,9 +23,9 @@ def main(paths):
             data = json.load(f)
         for row in data["benchmarks"]:
             name = row.get("run_name", row["name"])
-            if "goal" in row and row.get("run_type") == "iteration":
-                goals[name] = row["goal"]
             if row.get("run_type") == "aggregate" and row.get("aggregate_name") == "median":
+                if "goal" in row:
+                    goals[name] = row["goal"]
                 medians[name] = row["cpu_time"] * unit_ns(row)
                 if name not in order:
                     order.append(name)

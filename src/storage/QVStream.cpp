@@ -47,11 +47,15 @@ TQVStreamOpener::TQVStreamOpener() : Cache(std::make_unique<TNamedList<TQVCacheI
     BaseDir = ExecutableDir + "Data/";
 }
 
+// Without a directory, a name that starts with neither a backslash nor
+// "..\" resolves to itself.
+bool TQVStreamOpener::ResolvesToItself(const std::string& name) const {
+    return CurrentDir.empty() && (name.empty() || name[0] != '\\') && name.compare(0, 3, "..\\") != 0;
+}
+
 std::string TQVStreamOpener::ResolvePath(const std::string& name) const {
     if (name.compare(0, 2, "\\\\") == 0) return name;  // a network path
-    // Without a directory, a name that starts with neither a backslash nor
-    // "..\" resolves to itself.
-    if (CurrentDir.empty() && (name.empty() || name[0] != '\\') && name.compare(0, 3, "..\\") != 0) return name;
+    if (ResolvesToItself(name)) return name;
     return ResolveRelativePath(CurrentDir, name);
 }
 
@@ -73,7 +77,8 @@ std::unique_ptr<TStream> TQVStreamOpener::OpenFromDisk(const std::string& fileNa
 }
 
 std::unique_ptr<TStream> TQVStreamOpener::OpenStream(const std::string& name) {
-    std::string resolved = ResolvePath(name);
+    std::string resolvedName;
+    const std::string& resolved = ResolvesToItself(name) ? name : (resolvedName = ResolvePath(name));
     if (LoggerActive()) {
         LogDebug("OpenStream('" + name + "')", OpenTag);
         LogDebug("Check in cache (" + resolved + ")", OpenTag);

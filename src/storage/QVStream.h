@@ -70,7 +70,7 @@ public:
             Entries.erase(old->Self);
             Rebuild(Slots.size());
         }
-        Entries.push_back(TEntry{name, TKey(name), std::move(owned), {}});
+        Entries.push_back(TEntry{name, HashOf(name), std::move(owned), {}});
         TEntry& e = Entries.back();
         e.Self = std::prev(Entries.end());
         if (Entries.size() * 2 > Slots.size())
@@ -99,66 +99,60 @@ public:
     }
 
 private:
-    // The upper-cased name (ASCII letters only) and its hash.
-    struct TKey {
-        explicit TKey(std::string_view name) : Text(name) {
-            for (char& c : Text)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            Hash = HashOf(Text.data(), Text.size());
-        }
-        std::string Text;
-        size_t Hash = 0;
-    };
     struct TEntry {
         std::string Text;
-        TKey Key;
+        size_t Hash = 0;  // of the upper-cased name
         std::unique_ptr<T> Object;
         typename std::list<TEntry>::iterator Self;  // where it stands in Entries
     };
 
-    // Eight bytes a step: names are short, the table small.
-    static size_t HashOf(const char* p, size_t n) {
-        uint64_t h = n * 0x9E3779B97F4A7C15ull;
-        for (; n >= 8; p += 8, n -= 8) {
-            uint64_t w;
+    // Eight bytes of a name from p (n bytes left there) with the ASCII
+    // letters upper-cased, zero-padded past the end.
+    static uint64_t UpperWord(const char* p, size_t n) {
+        uint64_t w = 0;
+        if (n >= 8)
             std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        else
+            for (size_t i = 0; i < n; ++i) w |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        const uint64_t ones = 0x0101010101010101ull, high = ones * 0x80;
+        const uint64_t low7 = w & ~high;
+        // Bit 7 of each byte from 'a' to 'z': at least 'a', not above 'z', below 0x80.
+        const uint64_t lower = (low7 + ones * (0x80 - 'a')) & ~(low7 + ones * (0x80 - 'z' - 1)) & ~w & high;
+        return w - (lower >> 2);  // minus 0x20 in those bytes
+    }
+    // The hash of the upper-cased name, eight bytes a step.
+    static size_t HashOf(std::string_view name) {
+        uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < name.size(); i += 8) {
+            h = (h ^ UpperWord(name.data() + i, name.size() - i)) * 0xFF51AFD7ED558CCDull;
             h ^= h >> 32;
         }
-        uint64_t tail = 0;
-        for (size_t i = 0; i < n; ++i) tail |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-        h = (h ^ tail) * 0xFF51AFD7ED558CCDull;
-        return static_cast<size_t>(h ^ (h >> 29));
+        return static_cast<size_t>(h);
+    }
+    // Equal names, ASCII letter case ignored.
+    static bool SameName(std::string_view a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); i += 8)
+            if (UpperWord(a.data() + i, a.size() - i) != UpperWord(b.data() + i, b.size() - i)) return false;
+        return true;
     }
 
     // The index: open addressing over a power-of-two table at most half
-    // full; a lookup upper-cases the name on the stack, hashes it once and
-    // compares the entries met on its probe path.
+    // full; a lookup hashes the name once and compares the entries met on
+    // its probe path.
     TEntry* Find(std::string_view name) const {
         if (Slots.empty()) return nullptr;
-        char stack[128];
-        std::string heap;
-        char* upper = stack;
-        if (name.size() > sizeof stack) {
-            heap.resize(name.size());
-            upper = heap.data();
-        }
-        for (size_t i = 0; i < name.size(); ++i) {
-            const char c = name[i];
-            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        }
-        const std::string_view key(upper, name.size());
-        const size_t hash = HashOf(upper, name.size());
+        const size_t hash = HashOf(name);
         const size_t mask = Slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             TEntry* e = Slots[i];
             if (!e) return nullptr;
-            if (e->Key.Hash == hash && e->Key.Text == key) return e;
+            if (e->Hash == hash && SameName(name, e->Text)) return e;
         }
     }
     void Place(TEntry* e) {
         const size_t mask = Slots.size() - 1;
-        size_t i = e->Key.Hash & mask;
+        size_t i = e->Hash & mask;
         while (Slots[i]) i = (i + 1) & mask;
         Slots[i] = e;
     }
@@ -204,6 +198,7 @@ public:
 
 private:
     std::unique_ptr<TStream> OpenFromDisk(const std::string& fileName, bool zl);
+    bool ResolvesToItself(const std::string& name) const;
 };
 
 // The executable's directory (with its trailing separator), set at unit start.
