@@ -31,6 +31,9 @@ std::unique_ptr<TMemoryStream> Deinterleave(TStream& source, int32_t n);
 std::unique_ptr<TMemoryStream> DeltaEncode(TStream& source);
 // out[0] = in[0], out[i] = in[i] + out[i - 1] (mod 256).
 std::unique_ptr<TMemoryStream> DeltaDecode(TStream& source);
+// DeltaDecode over the stream's own bytes (for a stream nobody else reads),
+// leaving it at position 0.
+void DeltaDecodeInPlace(TMemoryStream& stream);
 // Move-to-front over a 256-entry table starting as the identity.
 std::unique_ptr<TMemoryStream> MTFEncode(TStream& source);
 std::unique_ptr<TMemoryStream> MTFDecode(TStream& source);

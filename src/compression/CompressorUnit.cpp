@@ -196,18 +196,17 @@ std::unique_ptr<TMemoryStream> TCompressor::Decompress(TStream& packed) {
         case 0: break;
         case 1: stage = Deinterleave(*stage, 2); break;
         case 2: stage = Deinterleave(*stage, 3); break;
-        case 3: stage = DeltaDecode(*stage); break;
+        // The stage is ours alone: its bytes are delta-decoded in place.
+        case 3: DeltaDecodeInPlace(*stage); break;
         case 4: stage = MTFDecode(*stage); break;
-        case 5: {
-            auto delta = DeltaDecode(*stage);
-            stage = Deinterleave(*delta, 2);
+        case 5:
+            DeltaDecodeInPlace(*stage);
+            stage = Deinterleave(*stage, 2);
             break;
-        }
-        case 6: {
-            auto delta = DeltaDecode(*stage);
-            stage = Deinterleave(*delta, 3);
+        case 6:
+            DeltaDecodeInPlace(*stage);
+            stage = Deinterleave(*stage, 3);
             break;
-        }
         default: stage = std::make_unique<TMemoryStream>(); break;
     }
     stage->SetPosition(0);

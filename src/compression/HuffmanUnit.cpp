@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,12 @@ class TBitReader {
 public:
     TBitReader(const std::vector<uint8_t>& data) : Data(data) {}
     size_t BytePos() const { return Pos; }
+    // The position in bits from the start of the data.
+    uint64_t BitPos() const { return uint64_t(Pos) * 8 + static_cast<uint64_t>(Used); }
+    void SetBitPos(uint64_t bit) {
+        Pos = static_cast<size_t>(bit >> 3);
+        Used = static_cast<int>(bit & 7);
+    }
     void Align() {
         if (Used) {
             ++Pos;
@@ -194,6 +201,87 @@ private:
     int Count = 0;
 };
 
+// Table-driven decoding of one block's codes: the next LookupBits bits index
+// a table that gives the leaf and its code length when the code is that
+// short, else the tree node reached after those bits, from which the walk
+// goes on bit by bit. Bits are taken from a 64-bit big-endian window loaded
+// at the current bit position.
+class TCodeTable {
+public:
+    static constexpr int LookupBits = 10;
+
+    void Build(const TTreeReader& tree) {
+        Tree = &tree;
+        Fill(0, 0, 0);
+    }
+
+    // Decodes n values from bit position `bit` of data (size bytes) into
+    // out; returns the bit position after the last code.
+    uint64_t Decode(const uint8_t* data, size_t size, uint64_t bit, uint8_t* out, uint32_t n) const {
+        const uint64_t end = uint64_t(size) * 8;
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint64_t window = Window(data, size, bit);
+            const TEntry e = Table[window >> (64 - LookupBits)];
+            if (e.Length > 0) {
+                if (bit + e.Length > end) Corrupt("data ends early");
+                out[i] = static_cast<uint8_t>(e.Item);
+                bit += e.Length;
+                continue;
+            }
+            if (bit + LookupBits > end) Corrupt("data ends early");
+            bit += LookupBits;
+            const TDecoderNode* node = &(*Tree)[e.Item];
+            while (!node->Leaf) {
+                if (bit >= end) Corrupt("data ends early");
+                const unsigned b = (data[bit >> 3] >> (7 - (bit & 7))) & 1u;
+                node = &(*Tree)[b ? node->Right : node->Left];
+                ++bit;
+            }
+            out[i] = node->Value;
+        }
+        return bit;
+    }
+
+private:
+    struct TEntry {
+        uint16_t Item = 0;   // the value of a leaf (Length > 0), else a node index
+        uint8_t Length = 0;  // code length, 0: the code is longer than LookupBits
+    };
+
+    // Entries for the node at `depth` bits reached by `code`.
+    void Fill(uint16_t index, int depth, uint32_t code) {
+        const TDecoderNode& node = (*Tree)[index];
+        if (node.Leaf) {
+            const uint32_t first = code << (LookupBits - depth);
+            const uint32_t count = 1u << (LookupBits - depth);
+            for (uint32_t k = 0; k < count; ++k) Table[first + k] = TEntry{node.Value, static_cast<uint8_t>(depth)};
+            return;
+        }
+        if (depth == LookupBits) {
+            Table[code] = TEntry{index, 0};
+            return;
+        }
+        Fill(node.Left, depth + 1, code << 1);
+        Fill(node.Right, depth + 1, (code << 1) | 1u);
+    }
+
+    // 64 bits from `bit` on, most significant first; zeros past the end.
+    static uint64_t Window(const uint8_t* data, size_t size, uint64_t bit) {
+        const size_t at = static_cast<size_t>(bit >> 3);
+        uint64_t w = 0;
+        if (at + 8 <= size) {
+            std::memcpy(&w, data + at, 8);
+            w = __builtin_bswap64(w);
+        } else {
+            for (size_t k = 0; k < 8; ++k) w = (w << 8) | (at + k < size ? data[at + k] : 0u);
+        }
+        return w << (bit & 7);
+    }
+
+    const TTreeReader* Tree = nullptr;
+    std::array<TEntry, size_t(1) << LookupBits> Table;
+};
+
 }  // namespace
 
 const TUnitInfo HuffmanUnitInfo = {"HuffmanUnit", "1.03a", HuffmanInit, HuffmanDone};
@@ -230,22 +318,22 @@ void THuffman::HuffDecode(TStream& source, TStream& destination) {
     for (int k = 0; k < 4; ++k) total |= uint32_t(bits.Byte()) << (8 * k);
     if (int64_t(total) > MaxUnpackedSize) Corrupt("unpacked data too large");
 
-    std::vector<uint8_t> out;
+    TByteVector out;
     auto tree = std::make_unique<TTreeReader>(bits);
+    auto table = std::make_unique<TCodeTable>();
     uint32_t left = total;
     while (left > 0) {
         const uint32_t n = bits.Byte() | (uint32_t(bits.Byte()) << 8);
         if (n == 0 || n > left) Corrupt("block length " + std::to_string(n) + " does not fit the total");
         tree->Read();
         const TDecoderNode& root = (*tree)[0];
+        const size_t at = out.size();
+        out.resize(at + n);  // grows without zero-filling; every byte is written below
         if (root.Leaf) {
-            out.insert(out.end(), n, root.Value);
+            std::memset(out.data() + at, root.Value, n);
         } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                const TDecoderNode* node = &root;
-                while (!node->Leaf) node = &(*tree)[bits.Bit() ? node->Right : node->Left];
-                out.push_back(node->Value);
-            }
+            table->Build(*tree);
+            bits.SetBitPos(table->Decode(in.data(), in.size(), bits.BitPos(), out.data() + at, n));
         }
         bits.Align();
         left -= n;

@@ -36,8 +36,31 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
         source.SetPosition(0);
         count = source.Size();
     }
+    if (count <= 0) return 0;
+    // From a memory stream: one write straight from its bytes.
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&source); memory && memory != this) {
+        const int64_t pos = memory->Position();
+        const int64_t n = std::min(count, std::max<int64_t>(memory->Size() - pos, 0));
+        if (n <= 0) return 0;
+        WriteBuffer(memory->Memory() + pos, n);
+        memory->SetPosition(pos + n);
+        return n;
+    }
+    // Into a memory stream: one read straight into place (room for no more
+    // than the source holds, whatever count a damaged header asks for).
+    if (auto* memory = dynamic_cast<TMemoryStream*>(this); memory && &source != this) {
+        count = std::min(count, source.Remaining());
+        if (count <= 0) return 0;
+        const int64_t start = memory->Position();
+        const int64_t oldSize = memory->Size();
+        uint8_t* at = memory->WriteSpace(count);
+        const int64_t got = std::max<int64_t>(source.Read(at, count), 0);
+        if (got < count) memory->SetSize(std::max(oldSize, start + got));
+        memory->SetPosition(start + got);
+        return got;
+    }
     int64_t copied = 0;
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(count, 1), 1 << 16)));
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
     while (copied < count) {
         int64_t want = std::min<int64_t>(count - copied, static_cast<int64_t>(buffer.size()));
         int64_t got = source.Read(buffer.data(), want);
@@ -88,6 +111,13 @@ void TStream::WriteU32(uint32_t value) {
 
 // ---------------------------------------------------------------- memory
 
+TByteVector CopyBytes(const void* data, size_t count) {
+    TByteVector bytes;
+    bytes.resize(count);
+    if (count > 0) std::memcpy(bytes.data(), data, count);
+    return bytes;
+}
+
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
     int64_t size = static_cast<int64_t>(Data.size());
     if (count <= 0 || Pos >= size) return 0;
@@ -99,10 +129,26 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
-    if (Pos + count > static_cast<int64_t>(Data.size())) Data.resize(static_cast<size_t>(Pos + count));
+    if (Pos + count > static_cast<int64_t>(Data.size())) Grow(Pos + count);
     std::memcpy(Data.data() + Pos, buffer, static_cast<size_t>(count));
     Pos += count;
     return count;
+}
+
+void TMemoryStream::Grow(int64_t newSize) {
+    const size_t old = Data.size();
+    Data.resize(static_cast<size_t>(newSize));
+    if (Pos > static_cast<int64_t>(old))
+        std::memset(Data.data() + old, 0, static_cast<size_t>(std::min(Pos, newSize)) - old);
+}
+
+void TMemoryStream::Reserve(int64_t capacity) {
+    if (capacity > 0) Data.reserve(static_cast<size_t>(capacity));
+}
+
+uint8_t* TMemoryStream::WriteSpace(int64_t count) {
+    if (count > 0 && Pos + count > static_cast<int64_t>(Data.size())) Grow(Pos + count);
+    return Data.data() + Pos;
 }
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
@@ -112,7 +158,9 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TMemoryStream::SetSize(int64_t newSize) {
+    const size_t old = Data.size();
     Data.resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
+    if (Data.size() > old) std::memset(Data.data() + old, 0, Data.size() - old);  // new bytes read as 0
     if (Pos > newSize) Pos = std::max<int64_t>(0, newSize);
 }
 

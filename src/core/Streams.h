@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Exceptions.h"
@@ -56,11 +58,42 @@ public:
     void WriteString(const std::string& text) { WriteBuffer(text.data(), static_cast<int64_t>(text.size())); }
 };
 
+// An allocator that leaves bytes made without a value uninitialised, so
+// that a byte buffer grows without zero-filling what is written over at once.
+template <class T>
+struct TNoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TNoInitAllocator<U>;
+    };
+    TNoInitAllocator() = default;
+    template <class U>
+    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+
+// The bytes of a memory stream. Growing it by resize leaves the new bytes
+// undefined; TMemoryStream itself never lets a reader see such bytes.
+using TByteVector = std::vector<uint8_t, TNoInitAllocator<uint8_t>>;
+
+// A byte vector holding a copy of count bytes, made with one allocation and
+// one memcpy (the vector's own range and copy constructors copy byte by
+// byte with an allocator of this kind).
+TByteVector CopyBytes(const void* data, size_t count);
+
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<uint8_t> bytes) : Data(std::move(bytes)) {}
-    explicit TMemoryStream(const std::string& bytes) : Data(bytes.begin(), bytes.end()) {}
+    explicit TMemoryStream(TByteVector bytes) : Data(std::move(bytes)) {}
+    explicit TMemoryStream(const std::vector<uint8_t>& bytes) : Data(CopyBytes(bytes.data(), bytes.size())) {}
+    explicit TMemoryStream(const std::string& bytes) : Data(CopyBytes(bytes.data(), bytes.size())) {}
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
@@ -70,8 +103,17 @@ public:
 
     void Clear();
     uint8_t* Memory() { return Data.data(); }
-    const std::vector<uint8_t>& Bytes() const { return Data; }
+    const TByteVector& Bytes() const { return Data; }
     std::string AsString() const { return std::string(Data.begin(), Data.end()); }
+
+    // Keeps room for a size of capacity bytes without growing the stream.
+    void Reserve(int64_t capacity);
+    // For code that writes in place (inflate): makes the stream at least
+    // Position() + count bytes long and returns the address of the position.
+    // Bytes between the old end and the position are zeroed; the count bytes
+    // from the position are left undefined, so the writer must fill them or
+    // cut the stream back with SetSize before anyone reads it.
+    uint8_t* WriteSpace(int64_t count);
 
     void LoadFromStream(TStream& source);
     void LoadFromFile(const std::string& fileName);
@@ -79,7 +121,11 @@ public:
     void SaveToFile(const std::string& fileName);
 
 private:
-    std::vector<uint8_t> Data;
+    // Grows the stream to newSize bytes (more than now), zeroing the bytes
+    // between the old end and the position; the rest stays undefined.
+    void Grow(int64_t newSize);
+
+    TByteVector Data;
     int64_t Pos = 0;
 };
 

@@ -88,10 +88,20 @@ uint8_t U8(TStream& s) {
     return v;
 }
 
+// Blackens what a short stream left of a picture read row by row: the
+// i-th stored row from byte `from` on and every stored row after it.
+template <class RowOf>
+void BlackenStoredRowsFrom(TRawPicture& pic, RowOf rowOf, int32_t i, size_t from) {
+    const size_t rowBytes = static_cast<size_t>(pic.Width) * 3;
+    for (; i < pic.Height; ++i, from = 0)
+        if (from < rowBytes) std::memset(pic.PixelAt(0, rowOf(i)) + from, 0, rowBytes - from);
+}
+
 // Reads Height stored rows of rowBytes bytes each and converts the pixels
 // each row delivers (pixelsIn(bytes) of them, at most Width); stops at the
-// first short row, so pixels the stream does not hold stay black. rowOf(i)
-// gives the picture row of the i-th stored row.
+// first short row and blackens the pixels the stream does not hold, so the
+// picture need not be zero-filled first. rowOf(i) gives the picture row of
+// the i-th stored row.
 template <class PixelsIn, class RowOf, class Convert>
 void ReadStoredRows(TStream& stream, TRawPicture& pic, size_t rowBytes, PixelsIn pixelsIn, RowOf rowOf, Convert convert) {
     if (pic.Width <= 0 || pic.Height <= 0) return;
@@ -101,7 +111,10 @@ void ReadStoredRows(TStream& stream, TRawPicture& pic, size_t rowBytes, PixelsIn
         size_t got = in.Read(row.data(), rowBytes);
         size_t pixels = std::min(pixelsIn(got), static_cast<size_t>(pic.Width));
         if (pixels > 0) convert(row.data(), pixels, pic.PixelAt(0, rowOf(i)));
-        if (got != rowBytes) break;
+        if (got != rowBytes) {
+            BlackenStoredRowsFrom(pic, rowOf, i, pixels * 3);
+            break;
+        }
     }
 }
 
@@ -112,10 +125,11 @@ void ReadRows(TStream& stream, TRawPicture& pic, int32_t bytesPerPixel, RowOf ro
                    [&](size_t got) { return got / bytesPerPixel; }, rowOf, convert);
 }
 
-std::unique_ptr<uint8_t[]> NewPixels(int32_t width, int32_t height) {
+// Black pixels, or (zeroFill false) pixels the caller overwrites entirely.
+std::unique_ptr<uint8_t[]> NewPixels(int32_t width, int32_t height, bool zeroFill = true) {
     size_t n = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     if (n == 0) return nullptr;
-    return std::unique_ptr<uint8_t[]>(new uint8_t[n]());
+    return zeroFill ? std::unique_ptr<uint8_t[]>(new uint8_t[n]()) : std::unique_ptr<uint8_t[]>(new uint8_t[n]);
 }
 
 }  // namespace
@@ -147,14 +161,14 @@ void TRawPicture::Clear() {
     Height = 0;
 }
 
-bool TRawPicture::Allocate(int32_t width, int32_t height) {
+bool TRawPicture::Allocate(int32_t width, int32_t height, bool zeroFill) {
     Pixels.reset();
     Width = 0;
     Height = 0;
     if (!SizeFits(width, height, 0, false)) return false;
     Width = width;
     Height = height;
-    Pixels = NewPixels(width, height);
+    Pixels = NewPixels(width, height, zeroFill);
     return true;
 }
 
@@ -274,7 +288,11 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
         Clear();
         return;
     }
-    Allocate(width, height);
+    // Pictures whose every row is read in rows are not zero-filled first: a
+    // short stream blackens what it leaves.
+    const bool rowsRead =
+        imageType == 1 || (imageType == 2 && (depth == 24 || depth == 32)) || (imageType == 3 && depth == 8);
+    Allocate(width, height, !rowsRead);
 
     const bool topDown = (descriptor & 0x20) != 0;
     auto rowOf = [&](int32_t i) { return topDown ? i : Height - 1 - i; };
@@ -340,7 +358,7 @@ void TRawPicture::ReadTGA(TStream& stream, bool setPalette) {
                 uint8_t* row = PixelAt(0, rowOf(i));
                 const size_t got = in.Read(row, rowBytes);
                 if (got != rowBytes) {
-                    std::memset(row + got / 3 * 3, 0, got % 3);  // a partial pixel stays black
+                    BlackenStoredRowsFrom(*this, rowOf, i, got / 3 * 3);  // a partial pixel stays black
                     break;
                 }
             }
@@ -409,7 +427,7 @@ void TRawPicture::RebuildVerticalStrip() {
     const int32_t oldWidth = Width;
     const int32_t frameHeight = Height / frames;
     const int32_t newWidth = frames * oldWidth;
-    auto pixels = NewPixels(newWidth, frameHeight);
+    auto pixels = NewPixels(newWidth, frameHeight, false);  // every row is copied below
     if (pixels) {
         const size_t rowBytes = static_cast<size_t>(oldWidth) * 3;
         for (int32_t i = 0; i < frames; ++i)

@@ -111,9 +111,10 @@ public:
 
     // Empties Info and releases the pixels (sizes become 0).
     void Clear();
-    // Releases the old pixels and allocates width x height black pixels.
-    // Returns false (picture empty) for negative or too large sizes.
-    bool Allocate(int32_t width, int32_t height);
+    // Releases the old pixels and allocates width x height black pixels
+    // (with zeroFill false: undefined pixels, for a reader that writes them
+    // all). Returns false (picture empty) for negative or too large sizes.
+    bool Allocate(int32_t width, int32_t height, bool zeroFill = true);
     // Installs a pixel block of width x height (takes ownership).
     void SetPixels(int32_t width, int32_t height, std::unique_ptr<uint8_t[]> pixels);
 

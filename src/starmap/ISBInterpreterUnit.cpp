@@ -32,7 +32,7 @@ constexpr int64_t MaxSDLPosition = 32767;
 // clears Ok; Has tells whether a block of operand bytes is all there.
 class TISBInterpreter::TCursor {
 public:
-    explicit TCursor(const std::vector<uint8_t>& bytes) : Bytes(bytes) {}
+    explicit TCursor(const TByteVector& bytes) : Bytes(bytes) {}
 
     bool Ok = true;
     size_t Pos = 0;
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    const std::vector<uint8_t>& Bytes;
+    const TByteVector& Bytes;
 };
 
 TISBInterpreter::TISBInterpreter() { Palette.fill(0xFF000000u); }

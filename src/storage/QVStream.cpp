@@ -48,8 +48,15 @@ TQVStreamOpener::TQVStreamOpener() : Cache(std::make_unique<TNamedList<TQVCacheI
     BaseDir = ExecutableDir + "Data/";
 }
 
+// Without a directory, a name that starts with neither a backslash nor
+// "..\" resolves to itself.
+bool TQVStreamOpener::ResolvesToItself(const std::string& name) const {
+    return CurrentDir.empty() && (name.empty() || name[0] != '\\') && name.compare(0, 3, "..\\") != 0;
+}
+
 std::string TQVStreamOpener::ResolvePath(const std::string& name) const {
     if (name.compare(0, 2, "\\\\") == 0) return name;  // a network path
+    if (ResolvesToItself(name)) return name;
     return ResolveRelativePath(CurrentDir, name);
 }
 
@@ -71,18 +78,18 @@ std::unique_ptr<TStream> TQVStreamOpener::OpenFromDisk(const std::string& fileNa
 }
 
 std::unique_ptr<TStream> TQVStreamOpener::OpenStream(const std::string& name) {
-    std::string resolved = ResolvePath(name);
-    LogDebug("OpenStream('" + name + "')", OpenTag);
-
-    LogDebug("Check in cache (" + resolved + ")", OpenTag);
-    int32_t index = Cache->IndexOf(resolved);
-    if (index >= 0) {
-        TQVCacheItem* item = Cache->Items(index);
-        auto copy = std::make_unique<TMemoryStream>();
-        copy->LoadFromStream(*item->Data);
-        item->Data->SetPosition(0);
-        Cache->Move(index, Cache->Count() - 1);
-        copy->SetPosition(0);
+    std::string resolvedName;
+    const std::string& resolved = ResolvesToItself(name) ? name : (resolvedName = ResolvePath(name));
+    if (LoggerActive()) {
+        LogDebug("OpenStream('" + name + "')", OpenTag);
+        LogDebug("Check in cache (" + resolved + ")", OpenTag);
+    }
+    // A hit becomes the most recently used entry and is served as a copy:
+    // one allocation, one copy.
+    if (TQVCacheItem* item = Cache->Use(resolved)) {
+        TMemoryStream& data = *item->Data;
+        auto copy = std::make_unique<TMemoryStream>(CopyBytes(data.Memory(), static_cast<size_t>(data.Size())));
+        data.SetPosition(0);
         return copy;
     }
 

@@ -71,3 +71,17 @@ TEST(Filters, DeltaCarriesThePreviousByteAcrossBlocks) {
     EXPECT_EQ(static_cast<uint8_t>(coded[0]), 0);
     for (size_t i = 1; i < coded.size(); ++i) ASSERT_EQ(static_cast<uint8_t>(coded[i]), 7) << i;
 }
+
+TEST(Filters, DeltaDecodesInPlaceAsItDoesIntoANewStream) {
+    // Lengths around the sixteen-byte steps of the in-place decoder.
+    for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), size_t(32),
+                          size_t(33), size_t(1000)}) {
+        const std::string coded = NoiseBytes(length, static_cast<uint32_t>(length) + 3);
+        TMemoryStream stream(coded);
+        stream.SetPosition(static_cast<int64_t>(length));
+        DeltaDecodeInPlace(stream);
+        EXPECT_EQ(stream.Position(), 0);
+        EXPECT_EQ(Hex(stream.AsString()), Hex(Apply(Undelta, coded))) << length;
+        EXPECT_EQ(Apply(Delta, stream.AsString()), coded) << length;
+    }
+}

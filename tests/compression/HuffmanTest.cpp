@@ -98,3 +98,31 @@ TEST(Huffman, CorruptStreamsRaiseCodingErrors) {
     for (const auto& c : cases)
         EXPECT_EQ(ErrorMessage<ECodingError>([&] { Decode(c.Coded); }), c.Message) << Hex(c.Coded);
 }
+
+TEST(Huffman, RoundTripsAtBlockEdgesWithShortAndLongCodes) {
+    // Sizes around one and two blocks of 32752; content with codes of one
+    // bit, of all lengths up to 8 and of more than ten bits (a Fibonacci
+    // skew), which the decoder's lookup table resolves in one step or
+    // finishes bit by bit.
+    auto skewed = [](size_t n) {
+        std::string s;
+        for (int v = 0, a = 1, b = 1; s.size() < n; ++v, std::swap(a, b), b += a)
+            s += std::string(static_cast<size_t>(a), static_cast<char>(v % 256));
+        s.resize(n);
+        // Interleave the values so codes of all lengths follow one another.
+        for (size_t i = 0; i + 1 < n; i += 7) std::swap(s[i], s[n - 1 - i]);
+        return s;
+    };
+    for (size_t n : {size_t(1), size_t(2), size_t(17), size_t(32751), size_t(32752), size_t(32753), size_t(65504),
+                     size_t(65505)}) {
+        const std::string inputs[] = {NoiseBytes(n, static_cast<uint32_t>(n)), skewed(n),
+                                      std::string(n / 2, 'a') + std::string(n - n / 2, 'b')};
+        for (const auto& input : inputs) EXPECT_EQ(Decode(Encode(input)), input) << n;
+    }
+}
+
+TEST(Huffman, CutsAnywhereRaiseCodingErrors) {
+    const std::string coded = Encode(NoiseBytes(300, 5) + std::string(40, 'z'));
+    for (size_t cut = 0; cut < coded.size(); ++cut)
+        EXPECT_THROW(Decode(coded.substr(0, cut)), ECodingError) << cut;
+}

@@ -448,3 +448,23 @@ TEST(RawPictureTGATest, LargeFilesReadFromDiskAcrossBufferBlocks) {
         }
     }
 }
+
+// Pictures read in rows are not zero-filled first: whatever a short file
+// does not deliver (the rest of a row, a partial pixel, the rows after it)
+// must still come out black, in both row orders.
+TEST(RawPictureTGATest, ShortRowDataLeavesExactlyTheMissingPixelsBlack) {
+    for (const auto& c : Cases()) {
+        if (c.Type != 1 && c.Type != 2 && c.Type != 3) continue;
+        const size_t bytesPerPixel = c.Type == 2 ? static_cast<size_t>(c.Depth / 8) : 1;
+        for (bool topDown : {true, false})
+            for (size_t cut = 0; cut < c.Data.size(); ++cut) {
+                SCOPED_TRACE(std::string(c.Name) + (topDown ? " top-down, " : " bottom-up, ") + std::to_string(cut));
+                TBytes file = TGAHeader(0, c.Type, c.MapLength, c.Width, 2, c.Depth, c.Attributes | (topDown ? 0x20 : 0));
+                file.Str(c.Map).Str(c.Data.substr(0, cut));
+                std::vector<TPx> stored = c.Expected;
+                for (size_t i = cut / bytesPerPixel; i < stored.size(); ++i) stored[i] = TPx{0, 0, 0};
+                TRawPicture pic = ReadTGABytes(file.S);
+                EXPECT_EQ(PixelsOf(pic), topDown ? stored : SwapRows(stored, c.Width));
+            }
+    }
+}

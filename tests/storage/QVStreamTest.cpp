@@ -199,3 +199,50 @@ TEST(QVStream, UnitStartsTheOpener) {
     EXPECT_FALSE(ExecutableDir.empty());
     EXPECT_EQ(ExecutableDir.back(), '/');
 }
+
+TEST_F(QVStreamTest, HitsInAnyOrderKeepTheUseOrderAndDropTheLeastRecentlyUsed) {
+    auto numbered = [](int i) { return std::string(1, 'n').append(std::to_string(i)); };
+    for (int i = 0; i < 65; ++i) Open(numbered(i));
+    // Hits in the middle, at the oldest and at the newest entry, in another letter case.
+    for (const char* name : {"N30", "n0", "n64", "n7", "N30"}) Open(name);
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < Opener.Cache->Count(); ++i) names.push_back(Opener.Cache->Strings(i));
+        return names;
+    };
+    std::vector<std::string> expected;
+    for (int i = 1; i < 64; ++i)
+        if (i != 7 && i != 30) expected.push_back(numbered(i));
+    for (const char* name : {"n0", "n64", "n7", "n30"}) expected.push_back(name);
+    EXPECT_EQ(order(), expected);
+    EXPECT_EQ(Opener.Cache->IndexOf("N7"), 63);
+    EXPECT_EQ(Opener.Cache->Items(63)->Name, "n7");
+
+    // Two new names drop n1 and n2, the least recently used, and nothing else.
+    Open("res.txt");
+    Open("sub\\deep.txt");
+    expected.erase(expected.begin(), expected.begin() + 2);
+    expected.push_back("res.txt");
+    expected.push_back("sub\\deep.txt");
+    EXPECT_EQ(order(), expected);
+    EXPECT_EQ(Opener.Cache->IndexOf("n1"), -1);
+    EXPECT_EQ(Opener.Cache->IndexOf("n2"), -1);
+    EXPECT_EQ(Opener.Cache->Count(), 65);
+
+    // The list operations keep the index in step with the order.
+    Opener.Cache->Move(0, 64);  // n3 becomes the newest
+    EXPECT_EQ(Opener.Cache->Strings(64), "n3");
+    Opener.Cache->Move(64, 1);
+    EXPECT_EQ(Opener.Cache->Strings(1), "n3");
+    EXPECT_EQ(Opener.Cache->IndexOf("N3"), 1);
+    Opener.Cache->Delete(1);
+    EXPECT_EQ(Opener.Cache->IndexOf("n3"), -1);
+    EXPECT_EQ(Opener.Cache->IndexOf("res.TXT"), 62);
+    EXPECT_EQ(Opener.Cache->Strings(65), "");
+    EXPECT_EQ(Opener.Cache->Items(-1), nullptr);
+    Opener.Cache->Clear();
+    EXPECT_EQ(Opener.Cache->Count(), 0);
+    TLogCapture cap;
+    EXPECT_EQ(Open("n0"), "v0");
+    EXPECT_TRUE(cap.Contains(Tag + "Check in MAD4 (n0)"));
+}
