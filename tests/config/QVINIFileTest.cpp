@@ -89,8 +89,8 @@ std::string GameIni() {
         "X=320|Y=240|Width=540|Height=192|AlignX=center|AlignY=center",
         "Font1=2|Font2=0|Font3=1|TextAlign=Center|TextOffsetY=0|RowHeight=48",
         "KeyUp=Up|KeyDown=Down|KeyLeft=Left|KeyRight=Right|KeySelect=Return|KeyEscape=Escape",
-        "ItemExt=\"Continue=C\" \"New game=N\" > \"@You will lose all progress!\" \"@Really start over?\" "
-        "\"No=0\" \"Yes=1\" < \"Instructions=I\" \"Quit=Q\"",
+        ("ItemExt=\"Continue=C\" \"New game=N\" > \"@You will lose all progress!\" \"@Really start over?\" "
+         "\"No=0\" \"Yes=1\" < \"Instructions=I\" \"Quit=Q\""),
         "",
         "[*Menu2]",
         "X=320|Y=240|Width=540|Height=144|AlignX=center|AlignY=center",
