@@ -191,6 +191,7 @@ void InflateThroughBuffer(z_stream& z, TInflateInput& input, TStream& destinatio
 }  // namespace
 
 void ZDecompress(TStream& source, TStream& destination, bool skipHeader) {
+    Buffer();  // the unit's service, whichever way the output goes
     z_stream z{};
     int rc = inflateInit2(&z, skipHeader ? -15 : 15);
     if (rc != Z_OK) throw EZlibError(ZMessage("inflateInit", rc, z));
