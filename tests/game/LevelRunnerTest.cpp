@@ -24,7 +24,7 @@
 
 namespace {
 
-const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+const std::string& ArchiveName = GameArchiveName;
 
 void PushKey(SDLKey key, bool down) {
     SDL_Event e{};
@@ -36,21 +36,8 @@ void PushKey(SDLKey key, bool down) {
 
 // An open window at 640 x 480 with frames that never wait, the game data
 // mounted and the game's fonts loaded.
-class LevelRunner : public ::testing::Test {
+class LevelRunner : public GameWindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        VolumeManager->Mount(ArchiveName, 100, true);
-        NoFrameWait = true;
-        QV_SDL::Initialize(640, 480, 32, 0);
-        QV_SDL::SetFrameRate(60);
-        LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
-    }
-    static void TearDownTestSuite() {
-        FreeAllFonts();
-        QV_SDL::Finalize();
-        NoFrameWait = false;
-        VolumeManager->Unmount(ArchiveName);
-    }
     void SetUp() override {
         ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
         ASSERT_NE(ScreenImage, nullptr);

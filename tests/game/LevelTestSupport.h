@@ -6,19 +6,22 @@
 // keys held through the platform's key table.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLPlay1MapUnit.h"
-#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
+#include "graphics/QVFonts.h"
 #include "maps/XMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "storage/MAD4HighLevelUnit.h"
 
 // The game's picture names, each a 32 x 32 image of its own colour (red =
 // index + 1), so that drawings can be told apart.
@@ -101,5 +104,27 @@ public:
             rows.push_back(row);
         }
         return rows;
+    }
+};
+
+// The built game data beside the test programs.
+inline const std::string GameArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+
+// Suites that play the game's levels: an open window at 640 x 480 with
+// frames that never wait, the game data mounted and the game's fonts loaded.
+class GameWindowSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        VolumeManager->Mount(GameArchiveName, 100, true);
+        NoFrameWait = true;
+        QV_SDL::Initialize(640, 480, 32, 0);
+        QV_SDL::SetFrameRate(60);
+        LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    }
+    static void TearDownTestSuite() {
+        FreeAllFonts();
+        QV_SDL::Finalize();
+        NoFrameWait = false;
+        VolumeManager->Unmount(GameArchiveName);
     }
 };

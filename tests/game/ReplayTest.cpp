@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
+const std::string& ArchiveName = GameArchiveName;
 const std::string Solutions = std::string(QM_SOURCE_DIR) + "/data/solutions/";
 
 TReplay Sample() {
@@ -108,21 +108,8 @@ TEST(ReplayText, MalformedAndTruncatedAreRefused) {
 
 // The committed solutions with the game's own maps: played frame by frame
 // through the level runner, on the level state alone, and recorded again.
-class ReplayRunner : public ::testing::Test {
+class ReplayRunner : public GameWindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        VolumeManager->Mount(ArchiveName, 100, true);
-        NoFrameWait = true;
-        QV_SDL::Initialize(640, 480, 32, 0);
-        QV_SDL::SetFrameRate(60);
-        LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
-    }
-    static void TearDownTestSuite() {
-        FreeAllFonts();
-        QV_SDL::Finalize();
-        NoFrameWait = false;
-        VolumeManager->Unmount(ArchiveName);
-    }
     void SetUp() override { ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target"; }
     void TearDown() override {
         for (bool& k : KeyDown) k = false;
