@@ -24,7 +24,8 @@
 
 namespace {
 std::string Root;
-using Bytes = std::vector<uint8_t>;
+// Bytes as the engine's memory streams hold them.
+using Bytes = TByteVector;
 
 void Save(const std::string& harness, const std::string& name, const Bytes& bytes) {
     const std::string dir = Root + "/" + harness;

@@ -4,6 +4,7 @@
 // entry is replaced and read back, and the archive is mounted again: every
 // other file reads as before. A damaged archive must refuse the write and
 // keep every byte.
+#include <algorithm>
 #include "FuzzSupport.h"
 #include "compression/CodingUnit.h"
 #include "compression/CompressorUnit.h"
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             archive.Unmount();
             TMemoryStream after;
             after.LoadFromFile(name);
-            if (after.Bytes() != std::vector<uint8_t>(data, data + size)) std::abort();
+            const auto& kept = after.Bytes();
+            if (kept.size() != size || !std::equal(kept.begin(), kept.end(), data)) std::abort();
             return 0;
         }
         if (archive.Add(entry, source, 1) < 0) std::abort();
