@@ -201,6 +201,7 @@ void TSetupCommandHandler::AddCommands(const std::string& componentType, const s
 
 void TSetupCommandHandler::Fail(const std::string& message, const std::string& key, const std::string& value) const {
     LogError(message + key + "=" + value + ")", SrcAddOneCommand);
+    if (FatalExit) FatalExit(1);
     Halt(1);
 }
 

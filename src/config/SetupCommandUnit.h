@@ -24,6 +24,13 @@ public:
     TSetupCommandHandler();
     ~TSetupCommandHandler() override;
 
+    // How a rejected command ends the program, after its error line: Halt
+    // by default. Tests and fuzz harnesses may put a function here that
+    // throws, to go on after a rejection; one that returns still halts.
+    // Nothing of the rejected command is stored either way.
+    using TFatalExit = void (*)(int exitCode);
+    TFatalExit FatalExit = nullptr;
+
     // "TYPE.KEY=VALUETYPE" per component type and key, upper case.
     std::unique_ptr<TStringList> Schema;
     // The words a boolean value may be.

@@ -254,3 +254,35 @@ TEST_F(SetupCommandsDeath, NothingIsStoredForTheRejectedCommand) {
         },
         ::testing::ExitedWithCode(1), "stored X=5 WIDTH=10 Y=\n");
 }
+
+namespace {
+struct RejectedCommand {};
+[[noreturn]] void ThrowRejected(int) { throw RejectedCommand{}; }
+void ReturnFromFatalExit(int) {}
+}  // namespace
+
+// A replaced fatal exit that throws lets the caller go on: the error line is
+// written, the rejected command stores nothing, the group's earlier values stay.
+TEST(SetupCommands, ReplacedFatalExitThatThrowsGoesOn) {
+    TSetupCommandHandler h;
+    h.FatalExit = ThrowRejected;
+    TLogCapture cap;
+    h.AddCommands("Menu", "g", "Width=10");
+    EXPECT_THROW(h.AddCommands("Menu", "g", "X=5|Width=abc|Y=7"), RejectedCommand);
+    EXPECT_TRUE(cap.Contains("{SetupCommandUnit, TSetupCommandHandler.AddOneCommand} Numeric value expected! (WIDTH=abc)"))
+        << cap.Text();
+    EXPECT_EQ(h.GetValue("g", "Width"), "10");
+    EXPECT_EQ(h.GetValue("g", "X"), "5");
+    EXPECT_EQ(h.GetValue("g", "Y"), "");
+    h.ClearGroup("g");
+    EXPECT_EQ(h.Count(), 0);
+}
+
+TEST_F(SetupCommandsDeath, ReplacedFatalExitThatReturnsStillHalts) {
+    EXPECT_EXIT(
+        {
+            SetupCommandHandler->FatalExit = ReturnFromFatalExit;
+            SetupCommandHandler->AddOneCommand("Menu", "g", "Width=abc");
+        },
+        ::testing::ExitedWithCode(1), "");
+}
