@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -34,16 +35,21 @@ inline std::unique_ptr<TMemoryStream> FuzzStream(const uint8_t* data, size_t siz
     return std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
 }
 
-// A private file for readers that only take a file name; one per process
-// (libFuzzer runs inputs one after the other in one process).
-// The file is removed when the process ends normally.
-inline const std::string& FuzzFileName(const char* suffix) {
-    static const std::string name =
-        "/tmp/qm_fuzz_" + std::to_string(static_cast<long>(getpid())) + std::string(suffix);
-    // Registered after the name is made, so it runs before the name goes.
-    static const bool removeAtExit = std::atexit([] { std::remove(name.c_str()); }) == 0;
-    (void)removeAtExit;
-    return name;
+// A private file for readers that only take a file name, one per suffix and
+// process (libFuzzer runs inputs one after the other in one process). The
+// files are removed when the process ends normally.
+inline const std::string& FuzzFileName(const std::string& suffix) {
+    static std::map<std::string, std::string> names;
+    auto found = names.find(suffix);
+    if (found == names.end()) {
+        found = names.emplace(suffix, "/tmp/qm_fuzz_" + std::to_string(static_cast<long>(getpid())) + suffix).first;
+        // Registered after the map is made, so it runs before the map goes.
+        static const bool removeAtExit = std::atexit([] {
+            for (const auto& entry : names) std::remove(entry.second.c_str());
+        }) == 0;
+        (void)removeAtExit;
+    }
+    return found->second;
 }
 
 inline void WriteFuzzFile(const std::string& name, const uint8_t* data, size_t size) {
@@ -63,4 +69,11 @@ inline void CacheResource(const std::string& name, const uint8_t* data, size_t s
     item->Name = resolved;
     item->Data = std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
     StreamOpener->Cache->AddObject(resolved, item);
+}
+
+// Drops what the stream opener's cache holds under the name, so that the
+// next open reads the file again.
+inline void ForgetResource(const std::string& name) {
+    const int32_t index = StreamOpener->Cache->IndexOf(StreamOpener->ResolvePath(name));
+    if (index >= 0) StreamOpener->Cache->Delete(index);
 }

@@ -4,14 +4,15 @@
 #include <sys/stat.h>
 
 #include "FuzzSupport.h"
+#include "SampleFonts.h"
 #include "compression/CodingUnit.h"
 #include "compression/CompressorUnit.h"
 #include "compression/HuffmanUnit.h"
 #include "compression/MyZStreamUnit.h"
 #include "compression/RLEUnit.h"
-#include "graphics/NormalFontUnit.h"
+#include "game/Code1732Unit.h"
+#include "game/KVLVMUUnit.h"
 #include "graphics/RawPictureUnit.h"
-#include "graphics/TGAWriterUnit.h"
 #include "maps/TileMapUnit.h"
 #include "maps/XMapUnit.h"
 #include "starmap/ISBWriterUnit.h"
@@ -128,22 +129,10 @@ void IniSeeds() {
                               "[*GFXList]\r\nplayer.tga\r\nrock.tga:H[0..3]\r\n[Font.0]\r\nType=TGA\r\n");
 }
 
-TRawPicture Gradient(int32_t w, int32_t h) {
-    TRawPicture p(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            uint8_t* px = p.PixelAt(x, y);
-            px[0] = static_cast<uint8_t>(x * 40);
-            px[1] = static_cast<uint8_t>(y * 60);
-            px[2] = static_cast<uint8_t>((x + y) & 1 ? 255 : 0);
-        }
-    return p;
-}
-
 void PictureSeeds() {
     // Selector byte: the extension is selector % 10 (3 = tga, 0 = bmp).
     for (uint8_t type : {1, 2, 3, 9, 10, 11}) {
-        TRawPicture p = Gradient(6, 4);
+        TRawPicture p = SampleGradient(6, 4);
         if (type == 2) {
             p.InfoKind = InfoShortAnimation;
             p.Info = {3, 0};
@@ -244,36 +233,67 @@ void PictureSeeds() {
 }
 
 void FontSeeds() {
-    // The built-in text font: a whole "QVAR" block of 256 glyphs.
-    Save("fuzz_font", "normalfont", Prefixed(1, Bytes(NormalFontData, NormalFontData + NormalFontDataSize)));
-    // A grey TGA page with a glyph table for "A" and "B".
-    TRawPicture page = Gradient(8, 5);
-    page.InfoKind = InfoGlyphTable;
-    page.Info.assign(32, 0);
-    page.Info[8] = 0x60;  // characters 65 and 66
-    for (uint16_t v : {0, 0, 3, 4, 4, 0, 7, 4}) {
-        page.Info.push_back(static_cast<uint8_t>(v));
-        page.Info.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    for (uint8_t type : {3, 11}) {
-        TMemoryStream out;
-        if (WriteTGA(out, page, type)) Save("fuzz_font", "tga" + std::to_string(type), Prefixed(0, out.Bytes()));
-    }
-    // A "QVAR" block: flags (descender, mask present), cell width, height,
-    // the mask, then each glyph's rows.
-    Bytes qvr = {'Q', 'V', 'A', 'R', 3, 6, 4};
-    Bytes mask(32, 0);
-    mask[8] = 0x60;
-    qvr.insert(qvr.end(), mask.begin(), mask.end());
-    for (uint8_t row : {0x78, 0x84, 0xFC, 0x84, 0xF8, 0x84, 0xF8, 0x84}) qvr.push_back(row);
-    Save("fuzz_font", "qvr", Prefixed(1, qvr));
-    // A grey page and its glyph boxes (code, x1, y1, x2, y2 as 16 bits).
-    Bytes gsd = {4, 0, 2, 0, 0, 64, 128, 255, 255, 128, 64, 0};
-    Bytes bmf = {65, 0, 0, 0, 0, 1, 0, 1, 0, 66, 2, 0, 0, 0, 3, 0, 1, 0};
+    Save("fuzz_font", "normalfont", Prefixed(1, NormalQVRFont()));
+    for (uint8_t type : {3, 11}) Save("fuzz_font", "tga" + std::to_string(type), Prefixed(0, SampleTGAFont(type)));
+    Save("fuzz_font", "qvr", Prefixed(1, SampleQVRFont()));
+    // A grey page, then its glyph boxes (their length in the second byte).
+    const Bytes gsd = SampleGreyPage(), bmf = SampleGlyphBoxes();
     Bytes both = {2, static_cast<uint8_t>(bmf.size())};
     both.insert(both.end(), gsd.begin(), gsd.end());
     both.insert(both.end(), bmf.begin(), bmf.end());
     Save("fuzz_font", "gsd", both);
+}
+
+// Font sections naming the harness's sample files in each form, as a list
+// section and as numbered sections.
+void IniFontSeeds() {
+    Save("fuzz_inifonts", "list",
+         "[*Menu.Fonts]\r\nOriginal\r\nRed\r\nGrey\r\nPlain\r\n\r\n"
+         "[Original]\r\nFile=font.tga\r\nType=TGA\r\nColor=FFFFFF\r\nColorkey=000000\r\n\r\n"
+         "[Red]\r\nFile=font.qvr\r\nType=QVR\r\nColor=FF2010\r\nSize=2\r\nLetterSpace=3\r\n"
+         "SpaceSpace=6\r\nName=Red one\r\n\r\n"
+         "[Grey]\r\nFile=font\r\nType=GSD\r\nColor=80C0FF\r\nSlot=7\r\n\r\n"
+         "[Plain]\r\nFile=font.bmp\r\nType=BMP\r\nColor=010203\r\nSlot=20\r\n");
+    Save("fuzz_inifonts", "numbered",
+         "[Fonts.0]\r\nFile=normal.qvr\r\nType=QVR\r\n[Fonts.3]\r\nFile=font11.tga\r\nType=TGA\r\n"
+         "Size=3\r\n[Fonts.15]\r\nFile=font.qvr\r\nType=Q\r\n");
+}
+
+// Values of the progress store's coder, and store files written by the
+// store itself (a level, erased progress) in a scratch directory.
+void ProgressSeeds() {
+    auto code = [](const std::string& text) { return Prefixed(0, Bytes(text.begin(), text.end())); };
+    for (int32_t value : {0, 1057, 31710, 131071})
+        Save("fuzz_progress", "code" + std::to_string(value), code(Coder1732->Encode(value)));
+    Save("fuzz_progress", "code_bad", code("12G45678"));
+    char dir[] = "/tmp/qm_seed_vmuXXXXXX";
+    if (!mkdtemp(dir)) return;
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous) || chdir(dir) != 0) return;
+    for (int32_t level : {5, -1}) {
+        {
+            TVMU store;
+            store.SetLevel(level);
+        }
+        Save("fuzz_progress", "store" + std::to_string(level), Prefixed(1, ReadAll(TVMU::FileName)));
+        std::remove(TVMU::FileName);
+    }
+    if (chdir(previous) != 0) std::perror("fuzz_seeds");
+    rmdir(dir);
+}
+
+// ".ZL" files: one zlib stream each, of a text and of pictures.
+void ZLSeeds() {
+    auto packed = [](const Bytes& bytes) {
+        TMemoryStream in(bytes), out;
+        ZCompress(in, out, static_cast<int64_t>(bytes.size()));
+        return out.Bytes();
+    };
+    Save("fuzz_zl", "text", Prefixed(0, packed(Bytes(Text.begin(), Text.end()))));
+    Save("fuzz_zl", "empty", Prefixed(0, packed({})));
+    Save("fuzz_zl", "tga", Prefixed(1, packed(SampleTGAFont(2))));
+    Save("fuzz_zl", "gsd", Prefixed(5, packed(SampleGreyPage())));
+    Save("fuzz_zl", "bmp", Prefixed(2, packed(SampleBMPPage())));
 }
 
 void XMapSeeds() {
@@ -349,6 +369,7 @@ void GameDataSeeds(const std::string& archiveName) {
             Save("fuzz_isb", seed, bytes);
         } else if (ext == ".ini") {
             Save("fuzz_ini", seed, bytes);
+            Save("fuzz_inifonts", seed, bytes);
         } else if (ext == ".mpk") {
             Save("fuzz_mappack", seed, bytes);
         }
@@ -364,7 +385,7 @@ int main(int argc, char** argv) {
     }
     Root = argv[1];
     mkdir(Root.c_str(), 0755);
-    StartFuzzUnits({"MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
+    StartFuzzUnits({"Code1732Unit", "MAD4LowLevelUnit", "MyZStreamUnit", "RLEUnit", "HuffmanUnit", "CodingUnit",
                     "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "RawPictureUnit",
                     "TileMapUnit", "XMapUnit"});
     CompressorSeeds();
@@ -373,6 +394,9 @@ int main(int argc, char** argv) {
     IniSeeds();
     PictureSeeds();
     FontSeeds();
+    IniFontSeeds();
+    ProgressSeeds();
+    ZLSeeds();
     XMapSeeds();
     MapPackSeeds();
     IsbSeeds();

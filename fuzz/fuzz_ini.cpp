@@ -1,53 +1,29 @@
 // INI text: the fuzzer's bytes are an INI file. Every key of every normal
 // section is read as text, number and colour, every line of every list
 // section is read, and the list lines are handed to the setup-command
-// handler as a visual component would, limited to commands of free-text
-// keys (a rejected command ends the program by design).
+// handler as a visual component would. A rejected command ends the program
+// in the game; here the handler's fatal exit throws, so the run goes on.
 #include "FuzzSupport.h"
 #include "config/QVINIFile.h"
 #include "config/SetupCommandUnit.h"
 #include "core/Exceptions.h"
-#include "core/SysUtils.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/QVStream.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartFuzzUnits({"MAD4HighLevelUnit", "QVStream", "QVINIFile", "SetupCommandUnit"});
-    return 0;
-}
 
 namespace {
 const char* const ComponentTypes[] = {"EditBox", "ListBox", "Menu", "ScrollBox", "Button"};
 
-// Commands split at "|" outside double quotes, empty ones dropped.
-std::vector<std::string> SplitCommands(const std::string& text) {
-    std::vector<std::string> commands;
-    std::string command;
-    bool quoted = false;
-    for (char c : text) {
-        if (c == '"') quoted = !quoted;
-        if (c == '|' && !quoted) {
-            if (!command.empty()) commands.push_back(command);
-            command.clear();
-        } else {
-            command += c;
-        }
-    }
-    if (!command.empty()) commands.push_back(command);
-    return commands;
+struct RejectedCommand {};
+[[noreturn]] void RejectCommand(int) { throw RejectedCommand{}; }
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartFuzzUnits({"MAD4HighLevelUnit", "QVStream", "QVINIFile", "SetupCommandUnit"});
+    SetupCommandHandler->FatalExit = RejectCommand;
+    return 0;
 }
 
-std::string KeyOf(const std::string& command) {
-    const std::string upper = UpperCase(command);
-    const size_t eq = upper.find('=');
-    return eq == std::string::npos ? upper : upper.substr(0, eq);
-}
-
-// Free-text keys take any value, so the handler never rejects them.
-bool IsFreeText(const std::string& type, const std::string& command) {
-    const int32_t index = SetupCommandHandler->Schema->IndexOfName(UpperCase(type) + "." + KeyOf(command));
-    return index >= 0 && SetupCommandHandler->Schema->ValueFromIndex(index) == "S";
-}
+namespace {
 
 void ReadNormalSection(const TIniFile& ini, const std::string& section, const TStringList& lines) {
     for (int32_t i = 0; i < lines.Count(); ++i) {
@@ -73,18 +49,16 @@ void ConfigureFromList(const TIniFile& ini, const std::string& section, const st
     const int32_t count = ini.ListItemCount(section);
     for (int32_t i = 0; i < count; ++i) {
         const std::string line = ini.ReadListItem(section, i);
-        const std::vector<std::string> commands = SplitCommands(line);
-        bool allFree = true;
-        for (const std::string& command : commands) {
-            if (IsFreeText(type, command))
-                SetupCommandHandler->AddOneCommand(type, group, command);
-            else
-                allFree = false;
+        try {
+            SetupCommandHandler->AddCommands(type, group, line);
+        } catch (const RejectedCommand&) {
         }
-        if (allFree) SetupCommandHandler->AddCommands(type, group, line);
-        for (const std::string& command : commands) {
-            SetupCommandHandler->GetValue(group, KeyOf(command));
-            SetupCommandHandler->GetValues(group, KeyOf(command));
+        // Every value stored so far reads back; entries are "GROUP.KEY".
+        for (int32_t e = 0; e < SetupCommandHandler->Count(); ++e) {
+            const std::string& name = SetupCommandHandler->Strings(e);
+            const std::string key = name.substr(name.rfind('.') + 1);
+            if (SetupCommandHandler->GetValues(group, key)->Count() < 1) std::abort();
+            SetupCommandHandler->GetValue(group, key);
         }
     }
     ini.ReadListItem(section, -1);
