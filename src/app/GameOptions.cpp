@@ -8,15 +8,15 @@
 #include "core/SysUtils.h"
 #include "platform/QV_SDL.h"
 
-TGameOptions TGameOptions::Read(TParameters& Parameters) {
+TGameOptions TGameOptions::Read(TParameters& parameters) {
     TGameOptions o;
-    o.Sound = Parameters.FindOption("nosound", false) < 0;
-    o.Double = Parameters.FindOption("double", false) >= 0;
-    o.FullScreen = Parameters.FindOption("fullscreen", false) >= 0;
-    o.Pause = Parameters.FindOption("nopause", false) < 0;
-    if (Parameters.FindOption("volume", false) >= 0) {
+    o.Sound = parameters.FindOption("nosound", false) < 0;
+    o.Double = parameters.FindOption("double", false) >= 0;
+    o.FullScreen = parameters.FindOption("fullscreen", false) >= 0;
+    o.Pause = parameters.FindOption("nopause", false) < 0;
+    if (parameters.FindOption("volume", false) >= 0) {
         std::string text;
-        Parameters.GetOptionValue("volume", false, text);
+        parameters.GetOptionValue("volume", false, text);
         int32_t volume = -1;
         if (TryStrToInt(text, volume) && volume >= 0 && volume <= 100)
             o.Volume = volume;

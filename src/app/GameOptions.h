@@ -21,7 +21,7 @@ struct TGameOptions {
 
     // The options found in Parameters; an unusable -volume value keeps 100
     // with a warning in the log.
-    static TGameOptions Read(TParameters& Parameters);
+    static TGameOptions Read(TParameters& parameters);
     // The window: width, height and the platform's start flags.
     uint16_t WindowWidth() const { return Double ? 1280 : 640; }
     uint16_t WindowHeight() const { return Double ? 960 : 480; }

@@ -150,28 +150,28 @@ std::string TMain::RecordFileName(int32_t level) const {
     return stem + number + ext;
 }
 
-int TMain::PlayReplayFile(const std::string& FileName) {
+int TMain::PlayReplayFile(const std::string& fileName) {
     TReplay replay;
     std::string error;
-    if (!TReplay::Load(FileName, replay, error)) {
+    if (!TReplay::Load(fileName, replay, error)) {
         std::fprintf(stderr, "replay: %s\n", error.c_str());
         LogError(error, "KVLMainUnit, TMain.PlayReplayFile");
         return 2;
     }
     if (replay.Version != Version)
-        LogWarning("Replay " + FileName + " was recorded by version " + replay.Version + ", this is " + Version,
+        LogWarning("Replay " + fileName + " was recorded by version " + replay.Version + ", this is " + Version,
                    "KVLMainUnit, TMain.PlayReplayFile");
     auto pack = std::make_unique<TXMapPack>();
     pack->Load("Quillmoor.mpk");
     std::unique_ptr<TXMap> map = static_cast<uint32_t>(replay.Level) < LevelCount ? pack->GetMap(replay.Level) : nullptr;
     if (!map) {
-        std::fprintf(stderr, "replay: %s: level %d is not in the map pack\n", FileName.c_str(), replay.Level);
+        std::fprintf(stderr, "replay: %s: level %d is not in the map pack\n", fileName.c_str(), replay.Level);
         return 2;
     }
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
     TReplayResult result;
     if (!PlayReplay(replay, *map, result, error)) {
-        std::fprintf(stderr, "replay: %s: %s\n", FileName.c_str(), error.c_str());
+        std::fprintf(stderr, "replay: %s: %s\n", fileName.c_str(), error.c_str());
         LogError(error, "KVLMainUnit, TMain.PlayReplayFile");
         return 2;
     }

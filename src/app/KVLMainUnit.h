@@ -23,7 +23,7 @@ public:
     // Plays the replay file through the level runner with the pack's map of
     // its level; prints the result on standard output, problems on
     // standard error. Returns the exit code.
-    int PlayReplayFile(const std::string& FileName);
+    int PlayReplayFile(const std::string& fileName);
 
     static constexpr uint32_t LevelCount = 30;
     // Levels below this one are on the galaxy map, the rest on the solar map.

@@ -3,7 +3,7 @@
 #include "game/KVLExplosionUnit.h"
 #include "game/KVLMapUnit.h"
 
-TBomb::TBomb(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("B"))) {
+TBomb::TBomb(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("B"))) {
     if (Map) Map->SetTile(Column, Row, 'B');
 }
 

@@ -10,9 +10,9 @@ public:
     bool Falling = false;  // it has moved by falling or rolling
 
     // Writes "B" into the cell; the caller stores the bomb there.
-    TBomb(int32_t Column, int32_t Row);
+    TBomb(int32_t column, int32_t row);
 
     void Update() override;
     // Moves by whole cells (the player's push).
-    void MoveBy(int32_t Columns, int32_t Rows) override { MoveByCells(Columns, Rows); }
+    void MoveBy(int32_t columns, int32_t rows) override { MoveByCells(columns, rows); }
 };

@@ -9,19 +9,19 @@ namespace {
 const int32_t Steps[5][2] = {{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}};
 
 // Direction D turned by Quarter quarter turns clockwise, in 1..4.
-int32_t Turned(int32_t D, int32_t Quarter) { return (D - 1 + Quarter + 4) % 4 + 1; }
+int32_t Turned(int32_t d, int32_t quarter) { return (d - 1 + quarter + 4) % 4 + 1; }
 
 }  // namespace
 
-TCircsaw::TCircsaw(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("2"))) {
+TCircsaw::TCircsaw(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("2"))) {
     Pictures[1] = PictureIndex("23");
     Pictures[2] = PictureIndex("24");
     Pictures[3] = PictureIndex("2");
     Pictures[4] = PictureIndex("22");
 }
 
-bool TCircsaw::Attackable(int32_t Character) {
-    switch (Character) {
+bool TCircsaw::Attackable(int32_t character) {
+    switch (character) {
         case '+':
         case '3':
         case '=':
@@ -34,9 +34,9 @@ bool TCircsaw::Attackable(int32_t Character) {
     }
 }
 
-bool TCircsaw::Passable(int32_t Character) { return Character == ' ' || Attackable(Character); }
+bool TCircsaw::Passable(int32_t character) { return character == ' ' || Attackable(character); }
 
-int32_t TCircsaw::TileIn(int32_t D) const { return Map->GetTile(Column + Steps[D][0], Row + Steps[D][1]); }
+int32_t TCircsaw::TileIn(int32_t d) const { return Map->GetTile(Column + Steps[d][0], Row + Steps[d][1]); }
 
 bool TCircsaw::Advance() {
     const int32_t ahead = TileIn(Direction);

@@ -15,17 +15,17 @@ public:
     bool JustTurned = false;
     int32_t Pictures[5] = {-1, -1, -1, -1, -1};  // by direction: "23", "24", "2", "22"
 
-    TCircsaw(int32_t Column, int32_t Row);
+    TCircsaw(int32_t column, int32_t row);
 
     void Update() override;
 
     // "+", "3", "=", "B", "S", "b".
-    static bool Attackable(int32_t Character);
+    static bool Attackable(int32_t character);
     // The attackable characters and " ".
-    static bool Passable(int32_t Character);
+    static bool Passable(int32_t character);
 
 private:
-    int32_t TileIn(int32_t D) const;
+    int32_t TileIn(int32_t d) const;
     // Steps forward into " " or attacks what is ahead; false for anything else.
     bool Advance();
 };

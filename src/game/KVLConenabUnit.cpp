@@ -5,7 +5,7 @@
 #include "core/Random.h"
 #include "game/KVLMapUnit.h"
 
-TConenab::TConenab(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("3"))) {
+TConenab::TConenab(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("3"))) {
     SetFrame(Random(ImageWidth() / CellSize));
     if (Map) Map->SetTile(Column, Row, '3');
 }

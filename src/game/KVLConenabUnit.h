@@ -7,7 +7,7 @@
 class TConenab : public TKVLSprite {
 public:
     // Writes "3" into the cell and starts the picture at a random frame.
-    TConenab(int32_t Column, int32_t Row);
+    TConenab(int32_t column, int32_t row);
 
     void Update() override;
 };

@@ -6,8 +6,8 @@
 #include "game/KVLScoreboardUnit.h"
 #include "platform/SoundUnit.h"
 
-TExplosion::TExplosion(int32_t Column_, int32_t Row_, bool Secondary_)
-    : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("Explosion"))), Secondary(Secondary_) {
+TExplosion::TExplosion(int32_t column, int32_t row, bool secondary)
+    : TKVLSprite(column, row, PictureImage(PictureIndex("Explosion"))), Secondary(secondary) {
     FrameDelay = 100;  // the picture does not animate by itself
     Stage = Secondary ? 1 : 0;
     if (Map) Map->SetTile(Column, Row, Secondary ? '%' : '&');
@@ -57,15 +57,15 @@ void TExplosion::Spread() {
     }
 }
 
-void PutExplosion(int32_t Column, int32_t Row, bool Secondary, bool Marked) {
-    if (!Map || !TMap::Inside(Column, Row)) return;
+void PutExplosion(int32_t column, int32_t row, bool secondary, bool marked) {
+    if (!Map || !TMap::Inside(column, row)) return;
     // Sounds of the explosion and of what it hits; effects repeated in one
     // tick start once.
-    const int32_t hit = Map->GetTile(Column, Row);
+    const int32_t hit = Map->GetTile(column, row);
     if (hit == 'S') PlaySound(sfxPlayerDestroyed);
     if (hit == '1' || hit == '2') PlaySound(sfxEnemyDestroyed);
-    if (!Secondary) PlaySound(sfxExplosion);
-    auto explosion = std::make_unique<TExplosion>(Column, Row, Secondary);
-    explosion->Manual = Marked;
-    Map->SetObject(Column, Row, std::move(explosion));
+    if (!secondary) PlaySound(sfxExplosion);
+    auto explosion = std::make_unique<TExplosion>(column, row, secondary);
+    explosion->Manual = marked;
+    Map->SetObject(column, row, std::move(explosion));
 }

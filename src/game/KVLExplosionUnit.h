@@ -18,7 +18,7 @@ public:
     bool Secondary = false;
 
     // Writes "&" (primary) or "%" (secondary) into the cell.
-    TExplosion(int32_t Column, int32_t Row, bool Secondary);
+    TExplosion(int32_t column, int32_t row, bool secondary);
 
     void Update() override;
 
@@ -28,4 +28,4 @@ private:
 
 // Stores a new explosion in the cell (destroying what stood there); Marked
 // sets its moved-this-tick mark so that this tick does not update it.
-void PutExplosion(int32_t Column, int32_t Row, bool Secondary, bool Marked);
+void PutExplosion(int32_t column, int32_t row, bool secondary, bool marked);

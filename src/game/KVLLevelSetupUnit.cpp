@@ -18,21 +18,21 @@ namespace {
 
 // The characters of the tile map's 26 x 26 cells, row outer.
 template <typename F>
-void ForEachCell(const TTileMap& TileMap, F&& Visit) {
-    for (int32_t r = 0; r < MapSize && r < TileMap.Height; ++r)
-        for (int32_t c = 0; c < MapSize && c < TileMap.Width; ++c) Visit(c, r, TileMap.GetTile(c, r));
+void ForEachCell(const TTileMap& tileMap, F&& visit) {
+    for (int32_t r = 0; r < MapSize && r < tileMap.Height; ++r)
+        for (int32_t c = 0; c < MapSize && c < tileMap.Width; ++c) visit(c, r, tileMap.GetTile(c, r));
 }
 
 }  // namespace
 
-bool ReadLevelTime(const TTileMap& TileMap, int32_t& Time) {
-    const int32_t i = TileMap.ExtraLines ? TileMap.ExtraLines->IndexOfName("Time") : -1;
-    return i >= 0 && TryStrToInt(TileMap.ExtraLines->ValueFromIndex(i), Time);
+bool ReadLevelTime(const TTileMap& tileMap, int32_t& time) {
+    const int32_t i = tileMap.ExtraLines ? tileMap.ExtraLines->IndexOfName("Time") : -1;
+    return i >= 0 && TryStrToInt(tileMap.ExtraLines->ValueFromIndex(i), time);
 }
 
-TPlayer* PlaceLevelObjects(const TTileMap& TileMap) {
+TPlayer* PlaceLevelObjects(const TTileMap& tileMap) {
     TPlayer* player = nullptr;
-    ForEachCell(TileMap, [&](int32_t c, int32_t r, int32_t tile) {
+    ForEachCell(tileMap, [&](int32_t c, int32_t r, int32_t tile) {
         std::unique_ptr<TKVLSprite> object;
         switch (tile) {
             case '%': object = std::make_unique<TExplosion>(c, r, false); break;
@@ -54,10 +54,10 @@ TPlayer* PlaceLevelObjects(const TTileMap& TileMap) {
     return player;
 }
 
-void CountLevelEnemies(const TTileMap& TileMap) {
+void CountLevelEnemies(const TTileMap& tileMap) {
     Scoreboard->SetTrigons(0);
     Scoreboard->SetCircsaws(0);
-    ForEachCell(TileMap, [](int32_t, int32_t, int32_t tile) {
+    ForEachCell(tileMap, [](int32_t, int32_t, int32_t tile) {
         if (tile == '1') Scoreboard->SetTrigons(Scoreboard->Trigons + 1);
         if (tile == '2') Scoreboard->SetCircsaws(Scoreboard->Circsaws + 1);
     });

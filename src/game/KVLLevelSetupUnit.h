@@ -10,9 +10,9 @@ class TTileMap;
 
 // The time limit of the level's "Time" extra line; false when the line is
 // missing or not a number.
-bool ReadLevelTime(const TTileMap& TileMap, int32_t& Time);
+bool ReadLevelTime(const TTileMap& tileMap, int32_t& time);
 // Creates the game object of every object character of the tile map in Map
 // (row outer, column inner); returns the last player placed.
-TPlayer* PlaceLevelObjects(const TTileMap& TileMap);
+TPlayer* PlaceLevelObjects(const TTileMap& tileMap);
 // Sets the scoreboard's trigon and circsaw counts from the tile map.
-void CountLevelEnemies(const TTileMap& TileMap);
+void CountLevelEnemies(const TTileMap& tileMap);

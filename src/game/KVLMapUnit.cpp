@@ -12,17 +12,17 @@
 
 std::unique_ptr<TMap> Map;
 
-TMap::TMap(const TTileMap& TileMap) {
+TMap::TMap(const TTileMap& tileMap) {
     NormalFont = LoadNormalFont(255, 255, 255);
     NormalFont->SetColorKey(1, 1, 1);
 
-    if (TileMap.Width < MapSize || TileMap.Height < MapSize)
-        LogWarning("Map \"" + TileMap.MapName + "\" is " + IntToStr(TileMap.Width) + " x " + IntToStr(TileMap.Height) +
+    if (tileMap.Width < MapSize || tileMap.Height < MapSize)
+        LogWarning("Map \"" + tileMap.MapName + "\" is " + IntToStr(tileMap.Width) + " x " + IntToStr(tileMap.Height) +
                        " cells; the cells it lacks of 26 x 26 are walls",
                    "KVLMapUnit, TMap.Create");
     for (int32_t r = 0; r < MapSize; ++r)
         for (int32_t c = 0; c < MapSize; ++c)
-            Tiles[c][r] = c < TileMap.Width && r < TileMap.Height ? TileMap.GetTile(c, r) : 'X';
+            Tiles[c][r] = c < tileMap.Width && r < tileMap.Height ? tileMap.GetTile(c, r) : 'X';
 
     if (Images)
         for (int32_t i = 0; i < Images->Count(); ++i) {
@@ -37,41 +37,41 @@ TMap::~TMap() {
         for (auto& object : column) object.reset();
 }
 
-int32_t TMap::GetTile(int32_t C, int32_t R) const { return Inside(C, R) ? Tiles[C][R] : -1; }
+int32_t TMap::GetTile(int32_t c, int32_t r) const { return Inside(c, r) ? Tiles[c][r] : -1; }
 
-void TMap::SetTile(int32_t C, int32_t R, int32_t Character) {
-    if (Inside(C, R)) Tiles[C][R] = Character;
+void TMap::SetTile(int32_t c, int32_t r, int32_t character) {
+    if (Inside(c, r)) Tiles[c][r] = character;
 }
 
-TKVLSprite* TMap::GetObject(int32_t C, int32_t R) const { return Inside(C, R) ? Objects[C][R].get() : nullptr; }
+TKVLSprite* TMap::GetObject(int32_t c, int32_t r) const { return Inside(c, r) ? Objects[c][r].get() : nullptr; }
 
-void TMap::SetObject(int32_t C, int32_t R, std::unique_ptr<TKVLSprite> Object) {
-    if (!Inside(C, R)) return;  // the object goes with the argument
-    Objects[C][R].reset();
-    Objects[C][R] = std::move(Object);
+void TMap::SetObject(int32_t c, int32_t r, std::unique_ptr<TKVLSprite> object) {
+    if (!Inside(c, r)) return;  // the object goes with the argument
+    Objects[c][r].reset();
+    Objects[c][r] = std::move(object);
 }
 
-std::unique_ptr<TKVLSprite> TMap::ClearObject(int32_t C, int32_t R) {
-    if (!Inside(C, R)) return nullptr;
-    return std::move(Objects[C][R]);
+std::unique_ptr<TKVLSprite> TMap::ClearObject(int32_t c, int32_t r) {
+    if (!Inside(c, r)) return nullptr;
+    return std::move(Objects[c][r]);
 }
 
-void TMap::MoveObject(TKVLSprite& Object, int32_t DC, int32_t DR, int32_t Character, int32_t Left) {
-    std::unique_ptr<TKVLSprite> self = ClearObject(Object.Column, Object.Row);
-    if (self.get() != &Object) {
+void TMap::MoveObject(TKVLSprite& object, int32_t dc, int32_t dr, int32_t character, int32_t left) {
+    std::unique_ptr<TKVLSprite> self = ClearObject(object.Column, object.Row);
+    if (self.get() != &object) {
         // Not standing where it says: put back whatever was there.
-        SetObject(Object.Column, Object.Row, std::move(self));
+        SetObject(object.Column, object.Row, std::move(self));
         LogError("Object moved from a cell it does not occupy", "KVLMapUnit, TMap.MoveObject");
         return;
     }
-    SetTile(Object.Column, Object.Row, Left);
-    Object.Column += DC;
-    Object.Row += DR;
-    Object.X += CellSize * DC;
-    Object.Y += CellSize * DR;
-    SetTile(Object.Column, Object.Row, Character);
-    Object.Manual = true;
-    SetObject(Object.Column, Object.Row, std::move(self));
+    SetTile(object.Column, object.Row, left);
+    object.Column += dc;
+    object.Row += dr;
+    object.X += CellSize * dc;
+    object.Y += CellSize * dr;
+    SetTile(object.Column, object.Row, character);
+    object.Manual = true;
+    SetObject(object.Column, object.Row, std::move(self));
 }
 
 void TMap::Update() {
@@ -92,17 +92,17 @@ void TMap::Update() {
         }
 }
 
-void TMap::Draw(int32_t VX, int32_t VY) {
+void TMap::Draw(int32_t vx, int32_t vy) {
     for (int32_t c = 0; c < MapSize; ++c)
         for (int32_t r = 0; r < MapSize; ++r) {
             if (TKVLSprite* object = Objects[c][r].get()) {
-                object->DrawInView(VX, VY);
+                object->DrawInView(vx, vy);
                 continue;
             }
             const int32_t tile = Tiles[c][r];
             TImage* image = tile >= 0 && tile < 256 ? TileImages[tile] : nullptr;
             TViewClip clip;
-            if (image && ClipCellToView(c * CellSize, r * CellSize, VX, VY, clip))
+            if (image && ClipCellToView(c * CellSize, r * CellSize, vx, vy, clip))
                 QV_SDL::DrawImagePart(static_cast<int16_t>(clip.DestX), static_cast<int16_t>(clip.DestY), clip.SrcX, clip.SrcY,
                               clip.Width, clip.Height, image);
         }

@@ -26,38 +26,38 @@ public:
     // Takes the characters of the tile map's top-left 26 x 26 cells and the
     // one-character pictures of the image collection. Cells the tile map
     // does not have become "X" walls (a warning names the map).
-    explicit TMap(const TTileMap& TileMap);
+    explicit TMap(const TTileMap& tileMap);
     ~TMap() override;
 
     TMap(const TMap&) = delete;
     TMap& operator=(const TMap&) = delete;
 
-    static bool Inside(int32_t C, int32_t R) { return C >= 0 && C < MapSize && R >= 0 && R < MapSize; }
+    static bool Inside(int32_t c, int32_t r) { return c >= 0 && c < MapSize && r >= 0 && r < MapSize; }
 
     // The character, or -1 outside the grid.
-    int32_t GetTile(int32_t C, int32_t R) const;
+    int32_t GetTile(int32_t c, int32_t r) const;
     // Ignored outside the grid.
-    void SetTile(int32_t C, int32_t R, int32_t Character);
+    void SetTile(int32_t c, int32_t r, int32_t character);
     // The cell's object, or nullptr (also outside the grid).
-    TKVLSprite* GetObject(int32_t C, int32_t R) const;
+    TKVLSprite* GetObject(int32_t c, int32_t r) const;
     // Destroys the object the cell holds, then stores Object there. Outside
     // the grid the given object is destroyed instead of stored.
-    void SetObject(int32_t C, int32_t R, std::unique_ptr<TKVLSprite> Object);
+    void SetObject(int32_t c, int32_t r, std::unique_ptr<TKVLSprite> object);
     // Takes the cell's object out without destroying it.
-    std::unique_ptr<TKVLSprite> ClearObject(int32_t C, int32_t R);
+    std::unique_ptr<TKVLSprite> ClearObject(int32_t c, int32_t r);
 
     // Moves Object (which stands in its own cell) one step of (DC, DR): the
     // old cell's tile becomes Left, the object's cell and position follow,
     // the new cell's tile becomes Character and the object is stored there
     // (destroying what stood there), with its moved-this-tick mark set.
-    void MoveObject(TKVLSprite& Object, int32_t DC, int32_t DR, int32_t Character, int32_t Left = ' ');
+    void MoveObject(TKVLSprite& object, int32_t dc, int32_t dr, int32_t character, int32_t left = ' ');
 
     // One game tick: every unmarked object acts once (columns outer, rows
     // inner), then hidden objects are removed, the marks cleared and
     // vacated cells emptied.
     void Update();
     // Draws the cells through the window at level pixel (VX, VY).
-    void Draw(int32_t VX, int32_t VY);
+    void Draw(int32_t vx, int32_t vy);
 };
 
 // The running level's state (exists only while a level runs).

@@ -27,14 +27,14 @@ const char* const CreateTag = "KVLPlay1MapUnit, TPlay1Map.Create";
 constexpr int32_t ViewCentre = (ViewSize - CellSize) / 2;  // 224: a figure in the middle of the window
 constexpr int32_t ScrollLimit = LevelPixels - ViewSize;    // 352
 
-int32_t ViewFor(int32_t Position) { return std::clamp(Position - ViewCentre, 0, ScrollLimit); }
+int32_t ViewFor(int32_t position) { return std::clamp(position - ViewCentre, 0, ScrollLimit); }
 
 }  // namespace
 
-TPlay1Map::TPlay1Map(const TTileMap& TileMap) {
+TPlay1Map::TPlay1Map(const TTileMap& tileMap) {
     int32_t time = 0;
-    if (!ReadLevelTime(TileMap, time)) {
-        LogError("Map \"" + TileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number",
+    if (!ReadLevelTime(tileMap, time)) {
+        LogError("Map \"" + tileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number",
                  CreateTag);
         return;
     }
@@ -47,8 +47,8 @@ TPlay1Map::TPlay1Map(const TTileMap& TileMap) {
     SDL_SetColorKey(blank->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
     Images->AddImage(" ", std::move(blank));
 
-    Map = std::make_unique<TMap>(TileMap);
-    Player = PlaceLevelObjects(TileMap);
+    Map = std::make_unique<TMap>(tileMap);
+    Player = PlaceLevelObjects(tileMap);
     if (Player) Player->Watcher = &Player;
 
     if (Player) {
@@ -62,7 +62,7 @@ TPlay1Map::TPlay1Map(const TTileMap& TileMap) {
 
     Scoreboard = std::make_unique<TScoreboard>();
     Scoreboard->SetTime(time);
-    CountLevelEnemies(TileMap);
+    CountLevelEnemies(tileMap);
 }
 
 TPlay1Map::~TPlay1Map() {
@@ -110,10 +110,10 @@ void TPlay1Map::Frame() {
     Scoreboard->Draw();
 }
 
-void TPlay1Map::SetPaused(bool Pause) {
-    if (!Valid || Pause == Paused) return;
-    Paused = Pause;
-    if (!Pause) {
+void TPlay1Map::SetPaused(bool pause) {
+    if (!Valid || pause == Paused) return;
+    Paused = pause;
+    if (!pause) {
         PausedView.reset();  // the next frame draws the whole window again
         return;
     }
@@ -150,12 +150,12 @@ int32_t TPlay1Map::Run() {
     return result;
 }
 
-bool PlayReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error) {
-    if (!ReplayMatchesMap(Replay, TileMap, Error)) return false;
-    RandSeed(Replay.Seed);
-    TPlay1Map level(TileMap);
+bool PlayReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error) {
+    if (!ReplayMatchesMap(replay, tileMap, error)) return false;
+    RandSeed(replay.Seed);
+    TPlay1Map level(tileMap);
     if (!level.Valid) {
-        Error = "map \"" + TileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
+        error = "map \"" + tileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
         return false;
     }
     TReplayBombCounter bombs;
@@ -168,8 +168,8 @@ bool PlayReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& R
     level.Counter = TickFrames;
     while (!won) {
         if (level.Counter == TickFrames) {
-            if (tick >= static_cast<int32_t>(Replay.Keys.size())) break;
-            HoldReplayKeys(Replay.Keys[tick]);
+            if (tick >= static_cast<int32_t>(replay.Keys.size())) break;
+            HoldReplayKeys(replay.Keys[tick]);
         }
         const bool due = level.Counter == 1;
         level.Frame();
@@ -183,6 +183,6 @@ bool PlayReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& R
         }
     }
     HoldReplayKeys(0);
-    FillReplayResult(Result, won, tick, bombs.Used);
+    FillReplayResult(result, won, tick, bombs.Used);
     return true;
 }

@@ -38,7 +38,7 @@ public:
     // (a replay of the level is being recorded).
     std::vector<uint8_t>* Recording = nullptr;
 
-    explicit TPlay1Map(const TTileMap& TileMap);
+    explicit TPlay1Map(const TTileMap& tileMap);
     ~TPlay1Map() override;
 
     TPlay1Map(const TPlay1Map&) = delete;
@@ -52,7 +52,7 @@ public:
     void Frame();
 
     // Pauses (the current window becomes PausedView) or resumes.
-    void SetPaused(bool Pause);
+    void SetPaused(bool pause);
 
 
 private:
@@ -67,5 +67,5 @@ struct TReplayResult;
 // drawing on the open window, never waiting): needs the platform, the game
 // data and the game fonts. False with a message when the checksum does not
 // match or the level is refused.
-bool PlayReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error);
+bool PlayReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error);
 

@@ -16,7 +16,7 @@ const int32_t Steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // up, right, d
 
 }  // namespace
 
-TPlayer::TPlayer(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("S"))) {
+TPlayer::TPlayer(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("S"))) {
     PictureDown = PictureIndex("S");
     PictureLeft = PictureIndex("S2");
     PictureUp = PictureIndex("S3");
@@ -28,8 +28,8 @@ TPlayer::~TPlayer() {
     if (Watcher && *Watcher == this) *Watcher = nullptr;
 }
 
-bool TPlayer::Stops(int32_t Character) {
-    switch (Character) {
+bool TPlayer::Stops(int32_t character) {
+    switch (character) {
         case -1:
         case '3':
         case '@':
@@ -42,23 +42,23 @@ bool TPlayer::Stops(int32_t Character) {
     }
 }
 
-int32_t TPlayer::Step(int32_t Direction) {
-    const int32_t found = Map->GetTile(Column + Steps[Direction][0], Row + Steps[Direction][1]);
-    Map->MoveObject(*this, Steps[Direction][0], Steps[Direction][1], 'S');
+int32_t TPlayer::Step(int32_t direction) {
+    const int32_t found = Map->GetTile(Column + Steps[direction][0], Row + Steps[direction][1]);
+    Map->MoveObject(*this, Steps[direction][0], Steps[direction][1], 'S');
     const int32_t pictures[4] = {PictureUp, PictureRight, PictureDown, PictureLeft};
-    SetPicture(PictureImage(pictures[Direction]));
-    Facing = Direction;
+    SetPicture(PictureImage(pictures[direction]));
+    Facing = direction;
     return found;
 }
 
-bool TPlayer::Push(int32_t DC) {
-    const int32_t c = Column + DC, far = Column + 2 * DC;
+bool TPlayer::Push(int32_t dc) {
+    const int32_t c = Column + dc, far = Column + 2 * dc;
     const int32_t pushed = Map->GetTile(c, Row);
     if ((pushed != '@' && pushed != 'B') || Map->GetTile(far, Row) != ' ' || Map->GetTile(c, Row + 1) == ' ')
         return false;
     Map->SetTile(far, Row, pushed);
     if (std::unique_ptr<TKVLSprite> object = Map->ClearObject(c, Row)) {
-        object->MoveBy(DC, 0);
+        object->MoveBy(dc, 0);
         object->Manual = true;
         Map->SetObject(far, Row, std::move(object));
     }
@@ -101,8 +101,8 @@ void TPlayer::Update() {
     Collect(found);
 }
 
-void TPlayer::Collect(int32_t Character) {
-    switch (Character) {
+void TPlayer::Collect(int32_t character) {
+    switch (character) {
         case '=':
             Scoreboard->SetEnergy(Scoreboard->Energy + 500);
             Scoreboard->SetScore(Scoreboard->Score + 200);

@@ -20,20 +20,20 @@ public:
     TPlayer** Watcher = nullptr;
 
     // Writes "S" into the cell; the caller stores the player there.
-    TPlayer(int32_t Column, int32_t Row);
+    TPlayer(int32_t column, int32_t row);
     ~TPlayer() override;
 
     void Update() override;
 
     // True for the characters that stop the player: "3", "@", "B", "X",
     // "x" and -1 (outside the grid).
-    static bool Stops(int32_t Character);
+    static bool Stops(int32_t character);
 
 private:
     // A plain move; returns the character found in the new cell.
-    int32_t Step(int32_t Direction);
+    int32_t Step(int32_t direction);
     // Pushes the rock or bomb beside the player one cell further, when the
     // cell beyond is " " and the cell below it is not " ".
-    bool Push(int32_t DC);
-    void Collect(int32_t Character);
+    bool Push(int32_t dc);
+    void Collect(int32_t character);
 };

@@ -21,43 +21,43 @@ namespace {
 const char* const Magic = "QUILLMOOR REPLAY 1";
 const char KeyLetters[] = "UDLRF";
 
-std::string Hex8(uint32_t Value) {
+std::string Hex8(uint32_t value) {
     char text[9];
-    std::snprintf(text, sizeof text, "%08x", Value);
+    std::snprintf(text, sizeof text, "%08x", value);
     return text;
 }
 
-bool ParseUnsigned(const std::string& Text, uint32_t& Value, int Base) {
-    if (Text.empty() || Text.size() > (Base == 16 ? 8u : 10u)) return false;
+bool ParseUnsigned(const std::string& text, uint32_t& value, int base) {
+    if (text.empty() || text.size() > (base == 16 ? 8u : 10u)) return false;
     uint64_t v = 0;
-    for (char ch : Text) {
+    for (char ch : text) {
         int digit;
         if (ch >= '0' && ch <= '9')
             digit = ch - '0';
-        else if (Base == 16 && ch >= 'a' && ch <= 'f')
+        else if (base == 16 && ch >= 'a' && ch <= 'f')
             digit = ch - 'a' + 10;
-        else if (Base == 16 && ch >= 'A' && ch <= 'F')
+        else if (base == 16 && ch >= 'A' && ch <= 'F')
             digit = ch - 'A' + 10;
         else
             return false;
-        v = v * Base + digit;
+        v = v * base + digit;
     }
     if (v > 0xFFFFFFFFull) return false;
-    Value = static_cast<uint32_t>(v);
+    value = static_cast<uint32_t>(v);
     return true;
 }
 
-bool ParseKeys(const std::string& Text, uint8_t& Keys) {
-    Keys = 0;
-    if (Text == "-") return true;
-    if (Text.empty()) return false;
+bool ParseKeys(const std::string& text, uint8_t& keys) {
+    keys = 0;
+    if (text == "-") return true;
+    if (text.empty()) return false;
     int last = -1;
-    for (char ch : Text) {
+    for (char ch : text) {
         int i = 0;
         while (KeyLetters[i] && KeyLetters[i] != ch) ++i;
         if (!KeyLetters[i] || i <= last) return false;  // unknown, repeated or out of order
         last = i;
-        Keys |= static_cast<uint8_t>(1u << i);
+        keys |= static_cast<uint8_t>(1u << i);
     }
     return true;
 }
@@ -71,35 +71,35 @@ void TReplayBombCounter::Step() {
     Last = Scoreboard->Bombs;
 }
 
-void FillReplayResult(TReplayResult& Result, bool Won, int32_t Ticks, int32_t Used) {
-    Result.Won = Won;
-    Result.Ticks = Ticks;
-    Result.Score = Scoreboard->Score;
-    Result.TimeLeft = Scoreboard->Time;
-    Result.Bombs = Scoreboard->Bombs;
-    Result.BombsUsed = Used;
-    Result.Trigons = Scoreboard->Trigons;
-    Result.Circsaws = Scoreboard->Circsaws;
-    Result.PlayerAlive = false;
-    for (int32_t c = 0; c < MapSize && !Result.PlayerAlive; ++c)
+void FillReplayResult(TReplayResult& result, bool won, int32_t ticks, int32_t used) {
+    result.Won = won;
+    result.Ticks = ticks;
+    result.Score = Scoreboard->Score;
+    result.TimeLeft = Scoreboard->Time;
+    result.Bombs = Scoreboard->Bombs;
+    result.BombsUsed = used;
+    result.Trigons = Scoreboard->Trigons;
+    result.Circsaws = Scoreboard->Circsaws;
+    result.PlayerAlive = false;
+    for (int32_t c = 0; c < MapSize && !result.PlayerAlive; ++c)
         for (int32_t r = 0; r < MapSize; ++r)
-            if (dynamic_cast<TPlayer*>(Map->GetObject(c, r))) Result.PlayerAlive = true;
+            if (dynamic_cast<TPlayer*>(Map->GetObject(c, r))) result.PlayerAlive = true;
 }
 
-bool ReplayMatchesMap(const TReplay& Replay, const TTileMap& TileMap, std::string& Error) {
-    const uint32_t actual = LevelChecksum(TileMap);
-    if (actual == Replay.MapChecksum) return true;
-    Error = "the replay was recorded on another map: its checksum is " + Hex8(Replay.MapChecksum) + ", level " +
-            IntToStr(Replay.Level) + " (\"" + TileMap.MapName + "\") has " + Hex8(actual);
+bool ReplayMatchesMap(const TReplay& replay, const TTileMap& tileMap, std::string& error) {
+    const uint32_t actual = LevelChecksum(tileMap);
+    if (actual == replay.MapChecksum) return true;
+    error = "the replay was recorded on another map: its checksum is " + Hex8(replay.MapChecksum) + ", level " +
+            IntToStr(replay.Level) + " (\"" + tileMap.MapName + "\") has " + Hex8(actual);
     return false;
 }
 
 bool LevelCleared() { return Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0; }
 
-std::string ReplayKeysText(uint8_t Keys) {
+std::string ReplayKeysText(uint8_t keys) {
     std::string text;
     for (int i = 0; KeyLetters[i]; ++i)
-        if (Keys & (1u << i)) text += KeyLetters[i];
+        if (keys & (1u << i)) text += KeyLetters[i];
     return text.empty() ? "-" : text;
 }
 
@@ -122,9 +122,9 @@ std::string TReplay::ToText() const {
     return out.str();
 }
 
-bool TReplay::FromText(const std::string& Text, TReplay& Replay, std::string& Error) {
+bool TReplay::FromText(const std::string& text, TReplay& replay, std::string& error) {
     TReplay r;
-    std::istringstream in(Text);
+    std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     // The next line that is not blank or a comment, without its CR.
@@ -140,14 +140,14 @@ bool TReplay::FromText(const std::string& Text, TReplay& Replay, std::string& Er
         return false;
     };
     auto fail = [&](const std::string& what) {
-        Error = "line " + IntToStr(lineNo) + ": " + what;
+        error = "line " + IntToStr(lineNo) + ": " + what;
         return false;
     };
     // "Name value" with the expected name.
     auto field = [&](const char* name, std::string& value) {
         std::string t;
         if (!next(t)) {
-            Error = std::string("truncated: the \"") + name + "\" line is missing";
+            error = std::string("truncated: the \"") + name + "\" line is missing";
             return false;
         }
         const std::string prefix = std::string(name) + " ";
@@ -158,7 +158,7 @@ bool TReplay::FromText(const std::string& Text, TReplay& Replay, std::string& Er
 
     std::string t, value;
     if (!next(t)) {
-        Error = "empty: not a replay";
+        error = "empty: not a replay";
         return false;
     }
     if (t != Magic) return fail(std::string("not a replay (expected \"") + Magic + "\"): " + t);
@@ -177,14 +177,14 @@ bool TReplay::FromText(const std::string& Text, TReplay& Replay, std::string& Er
         return fail("bad tick count: " + value);
     const uint32_t ticks = number;
     if (!next(t)) {
-        Error = "truncated: the \"Keys\" line is missing";
+        error = "truncated: the \"Keys\" line is missing";
         return false;
     }
     if (t != "Keys") return fail("expected \"Keys\": " + t);
     r.Keys.reserve(ticks);
     for (;;) {
         if (!next(t)) {
-            Error = "truncated after " + IntToStr(static_cast<int32_t>(r.Keys.size())) + " of " +
+            error = "truncated after " + IntToStr(static_cast<int32_t>(r.Keys.size())) + " of " +
                     IntToStr(static_cast<int32_t>(ticks)) + " ticks: \"End\" is missing";
             return false;
         }
@@ -202,29 +202,29 @@ bool TReplay::FromText(const std::string& Text, TReplay& Replay, std::string& Er
         return fail("truncated: " + IntToStr(static_cast<int32_t>(r.Keys.size())) + " of " +
                     IntToStr(static_cast<int32_t>(ticks)) + " ticks");
     if (next(t)) return fail("text after \"End\": " + t);
-    Replay = std::move(r);
+    replay = std::move(r);
     return true;
 }
 
-bool TReplay::Save(const std::string& FileName, std::string& Error) const {
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+bool TReplay::Save(const std::string& fileName, std::string& error) const {
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out) {
-        Error = "cannot write " + FileName;
+        error = "cannot write " + fileName;
         return false;
     }
     out << ToText();
     out.close();
     if (!out) {
-        Error = "could not finish writing " + FileName;
+        error = "could not finish writing " + fileName;
         return false;
     }
     return true;
 }
 
-bool TReplay::Load(const std::string& FileName, TReplay& Replay, std::string& Error) {
-    std::ifstream in(FileName, std::ios::binary);
+bool TReplay::Load(const std::string& fileName, TReplay& replay, std::string& error) {
+    std::ifstream in(fileName, std::ios::binary);
     if (!in) {
-        Error = "cannot read " + FileName;
+        error = "cannot read " + fileName;
         return false;
     }
     // A replay is small; refuse anything far larger than the biggest one.
@@ -233,23 +233,23 @@ bool TReplay::Load(const std::string& FileName, TReplay& Replay, std::string& Er
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
         if (text.size() > 64u * 1024 * 1024) {
-            Error = FileName + ": too large for a replay";
+            error = fileName + ": too large for a replay";
             return false;
         }
     }
-    if (!FromText(text, Replay, Error)) {
-        Error = FileName + ": " + Error;
+    if (!FromText(text, replay, error)) {
+        error = fileName + ": " + error;
         return false;
     }
     return true;
 }
 
-uint32_t LevelChecksum(const TTileMap& TileMap) {
+uint32_t LevelChecksum(const TTileMap& tileMap) {
     unsigned char cells[MapSize * MapSize];
     for (int32_t r = 0; r < MapSize; ++r)
         for (int32_t c = 0; c < MapSize; ++c)
             cells[r * MapSize + c] = static_cast<unsigned char>(
-                c < TileMap.Width && r < TileMap.Height ? TileMap.GetTile(c, r) & 0xFF : 'X');
+                c < tileMap.Width && r < tileMap.Height ? tileMap.GetTile(c, r) & 0xFF : 'X');
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), cells, sizeof cells));
 }
 
@@ -263,27 +263,27 @@ uint8_t HeldReplayKeys() {
     return keys;
 }
 
-void HoldReplayKeys(uint8_t Keys) {
-    KeyDown[SDLK_UP] = (Keys & rkUp) != 0;
-    KeyDown[SDLK_DOWN] = (Keys & rkDown) != 0;
-    KeyDown[SDLK_LEFT] = (Keys & rkLeft) != 0;
-    KeyDown[SDLK_RIGHT] = (Keys & rkRight) != 0;
-    KeyDown[SDLK_SPACE] = (Keys & rkFire) != 0;
+void HoldReplayKeys(uint8_t keys) {
+    KeyDown[SDLK_UP] = (keys & rkUp) != 0;
+    KeyDown[SDLK_DOWN] = (keys & rkDown) != 0;
+    KeyDown[SDLK_LEFT] = (keys & rkLeft) != 0;
+    KeyDown[SDLK_RIGHT] = (keys & rkRight) != 0;
+    KeyDown[SDLK_SPACE] = (keys & rkFire) != 0;
     KeyDown[SDLK_ESCAPE] = false;
 }
 
-bool StartLevelState(const TTileMap& TileMap, uint32_t Seed, std::string& Error) {
+bool StartLevelState(const TTileMap& tileMap, uint32_t seed, std::string& error) {
     int32_t time = 0;
-    if (!ReadLevelTime(TileMap, time)) {
-        Error = "map \"" + TileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
+    if (!ReadLevelTime(tileMap, time)) {
+        error = "map \"" + tileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
         return false;
     }
-    RandSeed(Seed);
-    Map = std::make_unique<TMap>(TileMap);
-    PlaceLevelObjects(TileMap);
+    RandSeed(seed);
+    Map = std::make_unique<TMap>(tileMap);
+    PlaceLevelObjects(tileMap);
     Scoreboard = std::make_unique<TScoreboard>();
     Scoreboard->SetTime(time);
-    CountLevelEnemies(TileMap);
+    CountLevelEnemies(tileMap);
     return true;
 }
 
@@ -292,30 +292,30 @@ void EndLevelState() {
     Map.reset();
 }
 
-bool SimulateReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error) {
-    if (!ReplayMatchesMap(Replay, TileMap, Error)) return false;
-    if (!StartLevelState(TileMap, Replay.Seed, Error)) return false;
+bool SimulateReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error) {
+    if (!ReplayMatchesMap(replay, tileMap, error)) return false;
+    if (!StartLevelState(tileMap, replay.Seed, error)) return false;
     TReplayBombCounter bombs;
     bombs.Start();
     int32_t tick = 0;
     bool won = LevelCleared();
-    while (!won && tick < static_cast<int32_t>(Replay.Keys.size())) {
-        HoldReplayKeys(Replay.Keys[tick++]);
+    while (!won && tick < static_cast<int32_t>(replay.Keys.size())) {
+        HoldReplayKeys(replay.Keys[tick++]);
         Map->Update();
         Scoreboard->SetTime(Scoreboard->Time - 1);
         bombs.Step();
         won = LevelCleared();
     }
     HoldReplayKeys(0);
-    FillReplayResult(Result, won, tick, bombs.Used);
+    FillReplayResult(result, won, tick, bombs.Used);
     EndLevelState();
     return true;
 }
 
-std::string ReplayResultText(const TReplayResult& Result) {
+std::string ReplayResultText(const TReplayResult& result) {
     char text[200];
     std::snprintf(text, sizeof text, "%s at tick %d, score %06d, time left %d, bombs used %d%s",
-                  Result.Won ? "won" : "lost", Result.Ticks, Result.Score, Result.TimeLeft, Result.BombsUsed,
-                  Result.Won ? "" : (Result.PlayerAlive ? " (enemies left)" : " (player destroyed)"));
+                  result.Won ? "won" : "lost", result.Ticks, result.Score, result.TimeLeft, result.BombsUsed,
+                  result.Won ? "" : (result.PlayerAlive ? " (enemies left)" : " (player destroyed)"));
     return text;
 }

@@ -58,23 +58,23 @@ struct TReplay {
     std::string ToText() const;
     // Reads the text form; false with a message naming the line when it is
     // malformed or truncated.
-    static bool FromText(const std::string& Text, TReplay& Replay, std::string& Error);
+    static bool FromText(const std::string& text, TReplay& replay, std::string& error);
 
-    bool Save(const std::string& FileName, std::string& Error) const;
-    static bool Load(const std::string& FileName, TReplay& Replay, std::string& Error);
+    bool Save(const std::string& fileName, std::string& error) const;
+    static bool Load(const std::string& fileName, TReplay& replay, std::string& error);
 };
 
 // "UDLRF" letters of a key set, "-" for none.
-std::string ReplayKeysText(uint8_t Keys);
+std::string ReplayKeysText(uint8_t keys);
 
 // The checksum a replay records: CRC-32 of the 26 x 26 tile characters the
 // level is played with (cells the map lacks count as "X"), row by row.
-uint32_t LevelChecksum(const TTileMap& TileMap);
+uint32_t LevelChecksum(const TTileMap& tileMap);
 
 // The game keys (arrows and space) held now in the platform's key table.
 uint8_t HeldReplayKeys();
 // Holds exactly these game keys in the key table (Escape is released).
-void HoldReplayKeys(uint8_t Keys);
+void HoldReplayKeys(uint8_t keys);
 
 // How a replay ended.
 struct TReplayResult {
@@ -91,18 +91,18 @@ struct TReplayResult {
 // The level state's part of a level start (no pictures, no window): the
 // random generator seeded, Map and Scoreboard made as the level runner
 // makes them. False (with a message) when the tile map is not a level.
-bool StartLevelState(const TTileMap& TileMap, uint32_t Seed, std::string& Error);
+bool StartLevelState(const TTileMap& tileMap, uint32_t seed, std::string& error);
 // Frees what StartLevelState made.
 void EndLevelState();
 
 // Plays the replay on the level state alone (Map.Update once per tick with
 // the recorded keys), without pictures or a window. False with a message
 // when the checksum does not match the tile map or it is not a level.
-bool SimulateReplay(const TReplay& Replay, const TTileMap& TileMap, TReplayResult& Result, std::string& Error);
+bool SimulateReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error);
 
 // Pieces of a replay's run shared with the level runner's replays.
 // False with a message when the replay was recorded on another map.
-bool ReplayMatchesMap(const TReplay& Replay, const TTileMap& TileMap, std::string& Error);
+bool ReplayMatchesMap(const TReplay& replay, const TTileMap& tileMap, std::string& error);
 // No trigon and no circsaw left on the scoreboard.
 bool LevelCleared();
 // Counts the bombs the player drops while a level plays.
@@ -112,7 +112,7 @@ struct TReplayBombCounter {
     void Step();
 };
 // The result from the scoreboard and the level state.
-void FillReplayResult(TReplayResult& Result, bool Won, int32_t Ticks, int32_t Used);
+void FillReplayResult(TReplayResult& result, bool won, int32_t ticks, int32_t used);
 
 // One line describing the result: "won at tick 57, score 000412, time left 1743".
-std::string ReplayResultText(const TReplayResult& Result);
+std::string ReplayResultText(const TReplayResult& result);

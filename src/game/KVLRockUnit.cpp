@@ -5,7 +5,7 @@
 #include "game/KVLScoreboardUnit.h"
 #include "platform/SoundUnit.h"
 
-TRock::TRock(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("@"))) {}
+TRock::TRock(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("@"))) {}
 
 void TRock::Update() {
     const int32_t below = Map->GetTile(Column, Row + 1);

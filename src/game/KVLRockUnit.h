@@ -9,9 +9,9 @@ class TRock : public TKVLSprite {
 public:
     bool Falling = false;  // it fell in the previous tick
 
-    TRock(int32_t Column, int32_t Row);
+    TRock(int32_t column, int32_t row);
 
     void Update() override;
     // Moves by whole cells (the player's push).
-    void MoveBy(int32_t Columns, int32_t Rows) override { MoveByCells(Columns, Rows); }
+    void MoveBy(int32_t columns, int32_t rows) override { MoveByCells(columns, rows); }
 };

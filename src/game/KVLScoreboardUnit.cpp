@@ -14,14 +14,14 @@ constexpr int32_t PanelCentre = 560;
 constexpr int32_t RowTops[5] = {312, 344, 376, 408, 440};
 constexpr int32_t CounterClearWidth = 96;  // strip columns 0..95, x 528..623
 
-void Text(int32_t Slot, const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
-    if (TFont* font = Fonts[Slot].get()) font->DrawText(Text, X, Y, Align);
+void Text(int32_t slot, const std::string& text, int32_t x, int32_t y, int32_t align) {
+    if (TFont* font = Fonts[slot].get()) font->DrawText(text, x, y, align);
 }
 
 }  // namespace
 
-std::string PanelDigits(int32_t Value, int32_t Width) {
-    return IntToStrPadded(Value, static_cast<uint8_t>(Width), '0');
+std::string PanelDigits(int32_t value, int32_t width) {
+    return IntToStrPadded(value, static_cast<uint8_t>(width), '0');
 }
 
 TScoreboard::TScoreboard() {
@@ -34,32 +34,32 @@ TScoreboard::TScoreboard() {
 
 TScoreboard::~TScoreboard() = default;
 
-void TScoreboard::SetScore(int32_t Value) {
-    Score = Value;
+void TScoreboard::SetScore(int32_t value) {
+    Score = value;
     Dirty |= sbScore;
 }
-void TScoreboard::SetTime(int32_t Value) {
-    Time = Value;
+void TScoreboard::SetTime(int32_t value) {
+    Time = value;
     Dirty |= sbTime;
 }
-void TScoreboard::SetLives(int32_t Value) {
-    Lives = Value;
+void TScoreboard::SetLives(int32_t value) {
+    Lives = value;
     Dirty |= sbLives;
 }
-void TScoreboard::SetEnergy(int32_t Value) {
-    Energy = Value;
+void TScoreboard::SetEnergy(int32_t value) {
+    Energy = value;
     Dirty |= sbEnergy;
 }
-void TScoreboard::SetTrigons(int32_t Value) {
-    Trigons = Value;
+void TScoreboard::SetTrigons(int32_t value) {
+    Trigons = value;
     Dirty |= sbTrigons;
 }
-void TScoreboard::SetCircsaws(int32_t Value) {
-    Circsaws = Value;
+void TScoreboard::SetCircsaws(int32_t value) {
+    Circsaws = value;
     Dirty |= sbCircsaws;
 }
-void TScoreboard::SetBombs(int32_t Value) {
-    Bombs = Value;
+void TScoreboard::SetBombs(int32_t value) {
+    Bombs = value;
     Dirty |= sbBombs;
 }
 

@@ -42,13 +42,13 @@ public:
     TScoreboard(const TScoreboard&) = delete;
     TScoreboard& operator=(const TScoreboard&) = delete;
 
-    void SetScore(int32_t Value);
-    void SetTime(int32_t Value);
-    void SetLives(int32_t Value);
-    void SetEnergy(int32_t Value);
-    void SetTrigons(int32_t Value);
-    void SetCircsaws(int32_t Value);
-    void SetBombs(int32_t Value);
+    void SetScore(int32_t value);
+    void SetTime(int32_t value);
+    void SetLives(int32_t value);
+    void SetEnergy(int32_t value);
+    void SetTrigons(int32_t value);
+    void SetCircsaws(int32_t value);
+    void SetBombs(int32_t value);
     // Each lowers its value by 1 only while it is above 0.
     void DecEnergy();
     void DecTrigons();
@@ -61,7 +61,7 @@ public:
 
 // The value padded on the left with "0" to Width characters (a minus sign
 // stays after the zeros; longer values are kept whole).
-std::string PanelDigits(int32_t Value, int32_t Width);
+std::string PanelDigits(int32_t value, int32_t width);
 
 // The running level's counters (exist only while a level runs).
 extern std::unique_ptr<TScoreboard> Scoreboard;

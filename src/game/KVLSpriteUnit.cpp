@@ -6,38 +6,38 @@
 namespace {
 
 // One axis of the window clip: a cell starting at P in a window starting at V.
-void ClipAxis(int32_t P, int32_t V, int32_t& Dest, int32_t& Src, int32_t& Length) {
-    if (P < V) {
-        Dest = 0;
-        Src = V - P;
-        Length = CellSize - (V - P);
-    } else if (P <= V + ViewSize - CellSize) {
-        Dest = P - V;
-        Src = 0;
-        Length = CellSize;
+void ClipAxis(int32_t p, int32_t v, int32_t& dest, int32_t& src, int32_t& length) {
+    if (p < v) {
+        dest = 0;
+        src = v - p;
+        length = CellSize - (v - p);
+    } else if (p <= v + ViewSize - CellSize) {
+        dest = p - v;
+        src = 0;
+        length = CellSize;
     } else {
-        Dest = P - V;
-        Src = 0;
-        Length = V + ViewSize - P;
+        dest = p - v;
+        src = 0;
+        length = v + ViewSize - p;
     }
 }
 
 }  // namespace
 
-bool ClipCellToView(int32_t X, int32_t Y, int32_t VX, int32_t VY, TViewClip& Clip) {
-    if (!(X + CellSize > VX && VX + ViewSize > X && Y + CellSize > VY && VY + ViewSize > Y)) return false;
-    ClipAxis(X, VX, Clip.DestX, Clip.SrcX, Clip.Width);
-    ClipAxis(Y, VY, Clip.DestY, Clip.SrcY, Clip.Height);
+bool ClipCellToView(int32_t x, int32_t y, int32_t vx, int32_t vy, TViewClip& clip) {
+    if (!(x + CellSize > vx && vx + ViewSize > x && y + CellSize > vy && vy + ViewSize > y)) return false;
+    ClipAxis(x, vx, clip.DestX, clip.SrcX, clip.Width);
+    ClipAxis(y, vy, clip.DestY, clip.SrcY, clip.Height);
     return true;
 }
 
-TKVLSprite::TKVLSprite(int32_t Column_, int32_t Row_, TImage* Image)
-    : TSprite(Column_ * CellSize, Row_ * CellSize, Image), Column(Column_), Row(Row_) {}
+TKVLSprite::TKVLSprite(int32_t column, int32_t row, TImage* image)
+    : TSprite(column * CellSize, row * CellSize, image), Column(column), Row(row) {}
 
-void TKVLSprite::DrawInView(int32_t VX, int32_t VY) {
+void TKVLSprite::DrawInView(int32_t vx, int32_t vy) {
     if (Hidden || !Alive) return;
     TViewClip clip;
-    if (!ClipCellToView(X, Y, VX, VY, clip)) return;
+    if (!ClipCellToView(X, Y, vx, vy, clip)) return;
     TImage* target = DrawingTarget();
     if (target && Image && FrameWidth > 0)
         target->DrawPart(clip.DestX, clip.DestY, clip.SrcX + (Animated ? Frame * FrameWidth : 0), clip.SrcY,
@@ -45,9 +45,9 @@ void TKVLSprite::DrawInView(int32_t VX, int32_t VY) {
     if (Animated) Animate();
 }
 
-void TKVLSprite::SetPicture(TImage* NewImage) {
-    if (NewImage == Image) return;
-    Image = NewImage;
+void TKVLSprite::SetPicture(TImage* newImage) {
+    if (newImage == Image) return;
+    Image = newImage;
     const int32_t width = ImageWidth();
     if (Image && Image->Animated && Image->FrameCount > 0) {
         Animated = true;
@@ -62,17 +62,17 @@ void TKVLSprite::SetPicture(TImage* NewImage) {
     }
 }
 
-void TKVLSprite::MoveByCells(int32_t Columns, int32_t Rows) {
-    Column += Columns;
-    Row += Rows;
-    X += CellSize * Columns;
-    Y += CellSize * Rows;
+void TKVLSprite::MoveByCells(int32_t columns, int32_t rows) {
+    Column += columns;
+    Row += rows;
+    X += CellSize * columns;
+    Y += CellSize * rows;
 }
 
-int32_t PictureIndex(const std::string& Name) { return Images ? Images->IndexOf(Name) : -1; }
+int32_t PictureIndex(const std::string& name) { return Images ? Images->IndexOf(name) : -1; }
 
-TImage* PictureImage(int32_t Index) {
+TImage* PictureImage(int32_t index) {
     if (!Images) return nullptr;
-    TImageCollectionItem* item = Images->GetItem(Index);
+    TImageCollectionItem* item = Images->GetItem(index);
     return item ? item->Image.get() : nullptr;
 }

@@ -20,7 +20,7 @@ struct TViewClip {
     int32_t Width = 0, Height = 0;
 };
 // False when the cell lies wholly outside the window.
-bool ClipCellToView(int32_t X, int32_t Y, int32_t VX, int32_t VY, TViewClip& Clip);
+bool ClipCellToView(int32_t x, int32_t y, int32_t vx, int32_t vy, TViewClip& clip);
 
 // The base of everything that lives in a level cell. Keeps its cell and its
 // pixel position (32 x column, 32 x row) in step; the sprite's Manual flag
@@ -29,25 +29,25 @@ class TKVLSprite : public TSprite {
 public:
     int32_t Column = 0, Row = 0;
 
-    TKVLSprite(int32_t Column, int32_t Row, TImage* Image);
+    TKVLSprite(int32_t column, int32_t row, TImage* image);
 
     // One game tick of the object's rule.
     void Update() override = 0;
 
     // Draws the sprite through the 480 x 480 window at level pixel (VX, VY),
     // shown at the target's (0, 0), and advances its animation.
-    void DrawInView(int32_t VX, int32_t VY);
+    void DrawInView(int32_t vx, int32_t vy);
 
     // Shows another picture of the collection (the frame data follow it).
-    void SetPicture(TImage* NewImage);
+    void SetPicture(TImage* newImage);
 
 protected:
     // Moves the object by whole cells, position included.
-    void MoveByCells(int32_t Columns, int32_t Rows);
+    void MoveByCells(int32_t columns, int32_t rows);
 };
 
 // The index of the named picture in the game's image collection; -1 when
 // it has none.
-int32_t PictureIndex(const std::string& Name);
+int32_t PictureIndex(const std::string& name);
 // The picture at that index; nullptr for -1 or any index outside.
-TImage* PictureImage(int32_t Index);
+TImage* PictureImage(int32_t index);

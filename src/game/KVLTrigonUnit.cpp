@@ -13,7 +13,7 @@ const int32_t Steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
 
 }  // namespace
 
-TTrigon::TTrigon(int32_t Column_, int32_t Row_) : TKVLSprite(Column_, Row_, PictureImage(PictureIndex("1"))) {
+TTrigon::TTrigon(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("1"))) {
     Pictures[0] = PictureIndex("13");
     Pictures[1] = PictureIndex("14");
     Pictures[2] = PictureIndex("1");

@@ -12,7 +12,7 @@ public:
     int32_t Direction = 1;  // 0 up, 1 right, 2 down, 3 left
     int32_t Pictures[4] = {-1, -1, -1, -1};  // "13", "14", "1", "12" (up, right, down, left)
 
-    TTrigon(int32_t Column, int32_t Row);
+    TTrigon(int32_t column, int32_t row);
 
     void Update() override;
 };

@@ -16,8 +16,8 @@ const char* const LoadTag = "ImageCollectionUnit, TImageCollection.Load";
 void ImageCollectionInit() { Images = std::make_unique<TImageCollection>(); }
 void ImageCollectionDone() { Images.reset(); }
 
-void SetBlackKey(TImage& Image) {
-    if (Image.Surface) SDL_SetColorKey(Image.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+void SetBlackKey(TImage& image) {
+    if (image.Surface) SDL_SetColorKey(image.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
 }
 
 }  // namespace
@@ -33,18 +33,18 @@ TImageCollectionItem::~TImageCollectionItem() {
 
 TImageCollection::TImageCollection() : TStringList(true) { CaseSensitive = true; }
 
-void TImageCollection::AddImage(const std::string& Name, std::unique_ptr<TImage> Image, std::unique_ptr<TMask> Mask) {
-    auto item = std::make_unique<TImageCollectionItem>(Name, std::move(Image));
-    item->Mask = std::move(Mask);
-    AddObject(Name, item.release());
+void TImageCollection::AddImage(const std::string& name, std::unique_ptr<TImage> image, std::unique_ptr<TMask> mask) {
+    auto item = std::make_unique<TImageCollectionItem>(name, std::move(image));
+    item->Mask = std::move(mask);
+    AddObject(name, item.release());
 }
 
-void TImageCollection::AddImageFile(const std::string& FileName, const std::string& Name) {
-    AddImage(Name, TImage::LoadImage(FileName));
+void TImageCollection::AddImageFile(const std::string& fileName, const std::string& name) {
+    AddImage(name, TImage::LoadImage(fileName));
 }
 
-bool TImageCollection::AddImageEx(const std::string& Line) {
-    std::string line = TrimBlanks(Line);
+bool TImageCollection::AddImageEx(const std::string& text) {
+    std::string line = TrimBlanks(text);
     if (line.empty()) return false;
     bool keyed = false;
     if (line[0] == '.') {
@@ -80,81 +80,81 @@ bool TImageCollection::AddImageEx(const std::string& Line) {
     return true;
 }
 
-TImageCollectionItem* TImageCollection::Find(const std::string& Name) const {
-    const int32_t index = IndexOf(Name);
+TImageCollectionItem* TImageCollection::Find(const std::string& name) const {
+    const int32_t index = IndexOf(name);
     if (index < 0) {
-        LogStatus("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.Find");
+        LogStatus("Image not found! (" + name + ").", "ImageCollectionUnit, TImageCollection.Find");
         return nullptr;
     }
     return static_cast<TImageCollectionItem*>(Objects(index));
 }
 
-TImage* TImageCollection::FindImage(const std::string& Name) const {
-    TImageCollectionItem* item = Find(Name);
+TImage* TImageCollection::FindImage(const std::string& name) const {
+    TImageCollectionItem* item = Find(name);
     return item ? item->Image.get() : nullptr;
 }
 
-TImage* TImageCollection::GetImage(int32_t Index) const {
-    TImageCollectionItem* item = GetItem(Index);
+TImage* TImageCollection::GetImage(int32_t index) const {
+    TImageCollectionItem* item = GetItem(index);
     return item ? item->Image.get() : nullptr;
 }
 
-TImageCollectionItem* TImageCollection::GetItem(int32_t Index) const {
-    if (Index < 0 || Index >= Count()) return nullptr;
-    return static_cast<TImageCollectionItem*>(Objects(Index));
+TImageCollectionItem* TImageCollection::GetItem(int32_t index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return static_cast<TImageCollectionItem*>(Objects(index));
 }
 
-void TImageCollection::AssignMask(const std::string& Name, std::unique_ptr<TMask> Mask) {
-    const int32_t index = IndexOf(Name);
+void TImageCollection::AssignMask(const std::string& name, std::unique_ptr<TMask> mask) {
+    const int32_t index = IndexOf(name);
     if (index < 0) {
-        LogStatus("Image not found! (" + Name + ").", "ImageCollectionUnit, TImageCollection.AssignMask");
+        LogStatus("Image not found! (" + name + ").", "ImageCollectionUnit, TImageCollection.AssignMask");
         return;
     }
-    static_cast<TImageCollectionItem*>(Objects(index))->Mask = std::move(Mask);
+    static_cast<TImageCollectionItem*>(Objects(index))->Mask = std::move(mask);
 }
 
-void TImageCollection::Load(const TIniFile& IniFile, const std::string& Section) {
-    if (IniFile.SectionType(Section) != TIniFile::stList) {
-        LogWarning("Invalid section type! [*" + Section + "]", LoadTag);
+void TImageCollection::Load(const TIniFile& iniFile, const std::string& section) {
+    if (iniFile.SectionType(section) != TIniFile::stList) {
+        LogWarning("Invalid section type! [*" + section + "]", LoadTag);
         return;
     }
-    const int32_t count = IniFile.ListItemCount(Section);
-    for (int32_t i = 0; i < count; ++i) AddImageEx(IniFile.ReadListItem(Section, i));
+    const int32_t count = iniFile.ListItemCount(section);
+    for (int32_t i = 0; i < count; ++i) AddImageEx(iniFile.ReadListItem(section, i));
 }
 
-void TImageCollection::LoadFromIniFile(const std::string& FileName, const std::string& Section) {
-    TIniFile ini(FileName);
-    Load(ini, Section);
+void TImageCollection::LoadFromIniFile(const std::string& fileName, const std::string& section) {
+    TIniFile ini(fileName);
+    Load(ini, section);
 }
 
-void TImageCollection::LoadFromStream(TStream& Stream) {
+void TImageCollection::LoadFromStream(TStream& stream) {
     std::string first;
-    ReadLine(Stream, first);
-    Stream.SetPosition(0);
+    ReadLine(stream, first);
+    stream.SetPosition(0);
     if (UpperCase(first) == "[*GFXLIST]") {
         LogDebug("LoadListV2", LoadTag);
-        TIniFile ini(Stream);
+        TIniFile ini(stream);
         const int32_t count = ini.ListItemCount("GFXList");
         for (int32_t i = 0; i < count; ++i) AddImageEx(ini.ReadListItem("GFXList", i));
     } else {
         LogDebug("LoadListV1", LoadTag);
         std::string line;
-        while (Stream.Remaining() > 0) {
-            ReadLine(Stream, line);
+        while (stream.Remaining() > 0) {
+            ReadLine(stream, line);
             if (line == "!END") break;
             AddImageEx(line);
         }
     }
 }
 
-void TImageCollection::LoadFromFile(const std::string& FileName) {
-    LogDebug("Filename=" + FileName, LoadTag);
-    std::unique_ptr<TStream> stream = OpenResource(FileName);
+void TImageCollection::LoadFromFile(const std::string& fileName) {
+    LogDebug("Filename=" + fileName, LoadTag);
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     LoadFromStream(*stream);
 }
 
-void TImageCollection::LoadFromStrings(const TStringList& Lines) {
-    for (int32_t i = 0; i < Lines.Count(); ++i) AddImageEx(Lines.Strings(i));
+void TImageCollection::LoadFromStrings(const TStringList& lines) {
+    for (int32_t i = 0; i < lines.Count(); ++i) AddImageEx(lines.Strings(i));
 }
 
 void TImageCollection::ListItems() const {

@@ -33,30 +33,30 @@ public:
     TImageCollection();
 
     // Appends an item; the collection takes the image (and the mask).
-    void AddImage(const std::string& Name, std::unique_ptr<TImage> Image, std::unique_ptr<TMask> Mask = nullptr);
-    void AddImageFile(const std::string& FileName, const std::string& Name);
+    void AddImage(const std::string& name, std::unique_ptr<TImage> image, std::unique_ptr<TMask> mask = nullptr);
+    void AddImageFile(const std::string& fileName, const std::string& name);
     // One image-list line: [.]FileName[[Frames]...][:Transform],Name[,*]
     // True when an image was added.
-    virtual bool AddImageEx(const std::string& Line);
+    virtual bool AddImageEx(const std::string& text);
 
     // Missing names are logged and answered with nullptr.
-    TImageCollectionItem* Find(const std::string& Name) const;
-    TImage* FindImage(const std::string& Name) const;
+    TImageCollectionItem* Find(const std::string& name) const;
+    TImage* FindImage(const std::string& name) const;
     // The image of the item at Index (a valid index).
-    TImage* GetImage(int32_t Index) const;
+    TImage* GetImage(int32_t index) const;
     // nullptr outside 0 .. Count - 1.
-    TImageCollectionItem* GetItem(int32_t Index) const;
+    TImageCollectionItem* GetItem(int32_t index) const;
     // Gives the mask to the first item of that name (freed when there is none).
-    void AssignMask(const std::string& Name, std::unique_ptr<TMask> Mask);
+    void AssignMask(const std::string& name, std::unique_ptr<TMask> mask);
 
     // Adds every line of the list section; any other section type warns.
-    void Load(const TIniFile& IniFile, const std::string& Section);
-    void LoadFromIniFile(const std::string& FileName, const std::string& Section);
+    void Load(const TIniFile& iniFile, const std::string& section);
+    void LoadFromIniFile(const std::string& fileName, const std::string& section);
     // Version 1 lists (plain lines up to "!END") and version 2 lists (an INI
     // text whose first line is "[*GFXList]").
-    void LoadFromStream(TStream& Stream);
-    void LoadFromFile(const std::string& FileName);
-    void LoadFromStrings(const TStringList& Lines);
+    void LoadFromStream(TStream& stream);
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromStrings(const TStringList& lines);
 
     // Logs one trace line per item.
     void ListItems() const;

@@ -21,61 +21,61 @@ void ImageUnitInit() { ImageDepth = 24; }
 // A surface of Width x Height; raises ESurfaceError (after the error line)
 // when the size is beyond what SDL holds, beyond MaxSurfacePixels, or SDL
 // cannot make it.
-SDL_Surface* NewSurface(int32_t Width, int32_t Height, uint32_t Flags, int32_t Depth, uint32_t RMask, uint32_t GMask,
-                        uint32_t BMask, uint32_t AMask) {
+SDL_Surface* NewSurface(int32_t width, int32_t height, uint32_t flags, int32_t depth, uint32_t rMask, uint32_t gMask,
+                        uint32_t bMask, uint32_t aMask) {
     SDL_Surface* surface = nullptr;
-    if (Width >= 0 && Height >= 0 && Width <= MaxSurfaceSize && Height <= MaxSurfaceSize &&
-        int64_t(Width) * Height <= MaxSurfacePixels)
-        surface = SDL_CreateRGBSurface(Flags, Width, Height, Depth, RMask, GMask, BMask, AMask);
+    if (width >= 0 && height >= 0 && width <= MaxSurfaceSize && height <= MaxSurfaceSize &&
+        int64_t(width) * height <= MaxSurfacePixels)
+        surface = SDL_CreateRGBSurface(flags, width, height, depth, rMask, gMask, bMask, aMask);
     if (!surface) {
-        std::string text = "Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")";
+        std::string text = "Cannot create surface (" + IntToStr(width) + "x" + IntToStr(height) + ")";
         LogError(text, CreateTag);
         throw ESurfaceError(text);
     }
     return surface;
 }
 
-SDL_Surface* NewSurface(int32_t Width, int32_t Height) {
-    return NewSurface(Width, Height, 0, ImageDepth, 0, 0, 0, 0);
+SDL_Surface* NewSurface(int32_t width, int32_t height) {
+    return NewSurface(width, height, 0, ImageDepth, 0, 0, 0, 0);
 }
 
 // SDL rectangles hold 16-bit positions and sizes: a 32-bit rectangle is cut
 // to the surface first, so that nothing wraps around. False when nothing of
 // it lies on the surface (also for an empty or inverted rectangle).
-bool ClipToSurface(int64_t& X, int64_t& Y, int64_t& W, int64_t& H, const SDL_Surface* Surface) {
-    if (W <= 0 || H <= 0) return false;
-    const int64_t x1 = std::min<int64_t>(X + W, Surface->w), y1 = std::min<int64_t>(Y + H, Surface->h);
-    X = std::max<int64_t>(X, 0);
-    Y = std::max<int64_t>(Y, 0);
-    W = x1 - X;
-    H = y1 - Y;
-    return W > 0 && H > 0;
+bool ClipToSurface(int64_t& x, int64_t& y, int64_t& w, int64_t& h, const SDL_Surface* surface) {
+    if (w <= 0 || h <= 0) return false;
+    const int64_t x1 = std::min<int64_t>(x + w, surface->w), y1 = std::min<int64_t>(y + h, surface->h);
+    x = std::max<int64_t>(x, 0);
+    y = std::max<int64_t>(y, 0);
+    w = x1 - x;
+    h = y1 - y;
+    return w > 0 && h > 0;
 }
 
-SDL_Rect MakeRect(int32_t X, int32_t Y, int32_t W, int32_t H) {
+SDL_Rect MakeRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     SDL_Rect r;
-    r.x = static_cast<Sint16>(X);
-    r.y = static_cast<Sint16>(Y);
-    r.w = static_cast<Uint16>(W);
-    r.h = static_cast<Uint16>(H);
+    r.x = static_cast<Sint16>(x);
+    r.y = static_cast<Sint16>(y);
+    r.w = static_cast<Uint16>(w);
+    r.h = static_cast<Uint16>(h);
     return r;
 }
 
 // Wraps 24-bit pixels (blue, green, red; no row padding) in a temporary
 // surface and blits it whole onto Target.
-void BlitPixels(const uint8_t* Pixels, int32_t Width, int32_t Height, SDL_Surface* Target) {
-    if (Width <= 0 || Height <= 0 || !Pixels) return;
-    SDL_Surface* temp = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(Pixels), Width, Height, 24, Width * 3, 0, 0, 0, 0);
+void BlitPixels(const uint8_t* pixels, int32_t width, int32_t height, SDL_Surface* target) {
+    if (width <= 0 || height <= 0 || !pixels) return;
+    SDL_Surface* temp = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(pixels), width, height, 24, width * 3, 0, 0, 0, 0);
     if (!temp) {
-        LogError("Cannot create surface (" + IntToStr(Width) + "x" + IntToStr(Height) + ")", CreateTag);
+        LogError("Cannot create surface (" + IntToStr(width) + "x" + IntToStr(height) + ")", CreateTag);
         return;
     }
-    SDL_UpperBlit(temp, nullptr, Target, nullptr);
+    SDL_UpperBlit(temp, nullptr, target, nullptr);
     SDL_FreeSurface(temp);
 }
 
-void SetBlackKey(SDL_Surface* Surface) {
-    if (Surface) SDL_SetColorKey(Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+void SetBlackKey(SDL_Surface* surface) {
+    if (surface) SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
 }
 
 }  // namespace
@@ -109,15 +109,15 @@ const TUnitInfo ImageUnitInfo = {"ImageUnit", "1.0.6", ImageUnitInit, nullptr};
 
 TImage::TImage() = default;
 
-TImage::TImage(int32_t Width, int32_t Height) {
-    Surface = NewSurface(Width, Height);
+TImage::TImage(int32_t width, int32_t height) {
+    Surface = NewSurface(width, height);
     SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0, 0, 0));
 }
 
-std::unique_ptr<TImage> TImage::CreateAlpha32(int32_t Width, int32_t Height, uint32_t RMask, uint32_t GMask,
-                                              uint32_t BMask, uint32_t AMask) {
+std::unique_ptr<TImage> TImage::CreateAlpha32(int32_t width, int32_t height, uint32_t rMask, uint32_t gMask,
+                                              uint32_t bMask, uint32_t aMask) {
     auto image = std::make_unique<TImage>();
-    image->Surface = NewSurface(Width, Height, SDL_SRCALPHA, 32, RMask, GMask, BMask, AMask);
+    image->Surface = NewSurface(width, height, SDL_SRCALPHA, 32, rMask, gMask, bMask, aMask);
     SDL_FillRect(image->Surface, nullptr, 0);
     return image;
 }
@@ -126,18 +126,18 @@ TImage::~TImage() {
     if (Surface) SDL_FreeSurface(Surface);
 }
 
-void TImage::Draw(int32_t X, int32_t Y, const TImage& Source) {
-    if (!Surface || !Source.Surface) return;
-    DrawPart(X, Y, 0, 0, Source.Surface->w, Source.Surface->h, Source);
+void TImage::Draw(int32_t x, int32_t y, const TImage& source) {
+    if (!Surface || !source.Surface) return;
+    DrawPart(x, y, 0, 0, source.Surface->w, source.Surface->h, source);
 }
 
-void TImage::DrawPart(int32_t X, int32_t Y, int32_t SrcX, int32_t SrcY, int32_t SrcW, int32_t SrcH,
-                      const TImage& Source) {
-    if (!Surface || !Source.Surface) return;
+void TImage::DrawPart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                      const TImage& source) {
+    if (!Surface || !source.Surface) return;
     // Cut the source rectangle to the source, moving the destination along.
-    int64_t sx = SrcX, sy = SrcY, w = SrcW, h = SrcH;
-    if (!ClipToSurface(sx, sy, w, h, Source.Surface)) return;
-    int64_t dx = int64_t(X) + (sx - SrcX), dy = int64_t(Y) + (sy - SrcY);
+    int64_t sx = srcX, sy = srcY, w = srcW, h = srcH;
+    if (!ClipToSurface(sx, sy, w, h, source.Surface)) return;
+    int64_t dx = int64_t(x) + (sx - srcX), dy = int64_t(y) + (sy - srcY);
     // Then cut the destination rectangle to this surface, moving the source along.
     int64_t cx = dx, cy = dy, cw = w, ch = h;
     if (!ClipToSurface(cx, cy, cw, ch, Surface)) return;
@@ -146,38 +146,38 @@ void TImage::DrawPart(int32_t X, int32_t Y, int32_t SrcX, int32_t SrcY, int32_t 
     SDL_Rect src = MakeRect(static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(cw),
                             static_cast<int32_t>(ch));
     SDL_Rect dst = MakeRect(static_cast<int32_t>(cx), static_cast<int32_t>(cy), 0, 0);
-    SDL_UpperBlit(Source.Surface, &src, Surface, &dst);
+    SDL_UpperBlit(source.Surface, &src, Surface, &dst);
 }
 
-void TImage::FillRect(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t R, int32_t G, int32_t B) {
+void TImage::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b) {
     if (!Surface) return;
-    FillRectRaw(X, Y, W, H,
-                SDL_MapRGB(Surface->format, static_cast<Uint8>(R), static_cast<Uint8>(G), static_cast<Uint8>(B)));
+    FillRectRaw(x, y, w, h,
+                SDL_MapRGB(Surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
-void TImage::FillRectRaw(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Color) {
+void TImage::FillRectRaw(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t color) {
     if (!Surface) return;
-    int64_t x = X, y = Y, w = W, h = H;
+    int64_t x = left, y = top, w = width, h = height;
     if (!ClipToSurface(x, y, w, h, Surface)) return;
     SDL_Rect r = MakeRect(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
-    SDL_FillRect(Surface, &r, Color);
+    SDL_FillRect(Surface, &r, color);
 }
 
-void TImage::HLine(int32_t X, int32_t Y, int32_t Length, int32_t R, int32_t G, int32_t B) {
-    FillRect(X, Y, Length, 1, R, G, B);
+void TImage::HLine(int32_t x, int32_t y, int32_t length, int32_t r, int32_t g, int32_t b) {
+    FillRect(x, y, length, 1, r, g, b);
 }
 
-void TImage::VLine(int32_t X, int32_t Y, int32_t Length, int32_t R, int32_t G, int32_t B) {
-    FillRect(X, Y, 1, Length, R, G, B);
+void TImage::VLine(int32_t x, int32_t y, int32_t length, int32_t r, int32_t g, int32_t b) {
+    FillRect(x, y, 1, length, r, g, b);
 }
 
-void TImage::HLineRaw(int32_t X, int32_t Y, int32_t Length, uint32_t Color) { FillRectRaw(X, Y, Length, 1, Color); }
+void TImage::HLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color) { FillRectRaw(x, y, length, 1, color); }
 
-void TImage::VLineRaw(int32_t X, int32_t Y, int32_t Length, uint32_t Color) { FillRectRaw(X, Y, 1, Length, Color); }
+void TImage::VLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color) { FillRectRaw(x, y, 1, length, color); }
 
-uint32_t TImage::GetPixel(int32_t X, int32_t Y) const {
+uint32_t TImage::GetPixel(int32_t x, int32_t y) const {
     const int bpp = Surface->format->BytesPerPixel;
-    const uint8_t* p = static_cast<const uint8_t*>(Surface->pixels) + Y * Surface->pitch + X * bpp;
+    const uint8_t* p = static_cast<const uint8_t*>(Surface->pixels) + y * Surface->pitch + x * bpp;
     switch (bpp) {
         case 1: return p[0];
         case 2: {
@@ -195,51 +195,51 @@ uint32_t TImage::GetPixel(int32_t X, int32_t Y) const {
     }
 }
 
-void TImage::PutPixel(int32_t X, int32_t Y, uint32_t Color) {
+void TImage::PutPixel(int32_t x, int32_t y, uint32_t color) {
     const int bpp = Surface->format->BytesPerPixel;
-    uint8_t* p = static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + X * bpp;
+    uint8_t* p = static_cast<uint8_t*>(Surface->pixels) + y * Surface->pitch + x * bpp;
     switch (bpp) {
-        case 1: p[0] = static_cast<uint8_t>(Color); break;
+        case 1: p[0] = static_cast<uint8_t>(color); break;
         case 2: {
-            uint16_t v = static_cast<uint16_t>(Color);
+            uint16_t v = static_cast<uint16_t>(color);
             std::memcpy(p, &v, 2);
             break;
         }
         case 3:
-            p[0] = static_cast<uint8_t>(Color);
-            p[1] = static_cast<uint8_t>(Color >> 8);
-            p[2] = static_cast<uint8_t>(Color >> 16);
+            p[0] = static_cast<uint8_t>(color);
+            p[1] = static_cast<uint8_t>(color >> 8);
+            p[2] = static_cast<uint8_t>(color >> 16);
             break;
-        case 4: std::memcpy(p, &Color, 4); break;
+        case 4: std::memcpy(p, &color, 4); break;
         default: break;
     }
 }
 
-void TImage::PutPixelRGB(int32_t X, int32_t Y, int32_t R, int32_t G, int32_t B) {
-    PutPixel(X, Y, SDL_MapRGB(Surface->format, static_cast<Uint8>(R), static_cast<Uint8>(G), static_cast<Uint8>(B)));
+void TImage::PutPixelRGB(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
+    PutPixel(x, y, SDL_MapRGB(Surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
-void TImage::SetSurfaceFromPixels(const uint8_t* Pixels, int32_t Width, int32_t Height) {
-    SDL_Surface* surface = NewSurface(Width, Height);
+void TImage::SetSurfaceFromPixels(const uint8_t* pixels, int32_t width, int32_t height) {
+    SDL_Surface* surface = NewSurface(width, height);
     if (Surface) SDL_FreeSurface(Surface);
     Surface = surface;
-    BlitPixels(Pixels, Width, Height, Surface);
+    BlitPixels(pixels, width, height, Surface);
 }
 
-void TImage::ReadAnimationData(const TRawPicture& Picture) {
-    if (Picture.InfoKind == InfoShortAnimation) {
+void TImage::ReadAnimationData(const TRawPicture& picture) {
+    if (picture.InfoKind == InfoShortAnimation) {
         Animated = true;
         FrameDelay = 0;
         LoopPause = 0;
-    } else if (Picture.InfoKind == InfoLongAnimation) {
+    } else if (picture.InfoKind == InfoLongAnimation) {
         Animated = true;
-        FrameDelay = Picture.GetInfoByte(AnimationInfo::DelayByte);
-        LoopPause = Picture.GetInfoByte(AnimationInfo::PauseByte);
+        FrameDelay = picture.GetInfoByte(AnimationInfo::DelayByte);
+        LoopPause = picture.GetInfoByte(AnimationInfo::PauseByte);
     } else {
         return;
     }
-    const uint8_t flags = Picture.GetInfoByte(AnimationInfo::FlagsByte);
-    FrameCount = AnimationInfo::FrameCount(Picture.GetInfoByte(AnimationInfo::FrameCountByte), flags);
+    const uint8_t flags = picture.GetInfoByte(AnimationInfo::FlagsByte);
+    FrameCount = AnimationInfo::FrameCount(picture.GetInfoByte(AnimationInfo::FrameCountByte), flags);
     Manual = (flags & AnimationInfo::Manual) != 0;
     ColorKeyed = (flags & AnimationInfo::ColorKeyed) != 0;
     RandomStartFrame = (flags & AnimationInfo::RandomStart) != 0;
@@ -248,23 +248,23 @@ void TImage::ReadAnimationData(const TRawPicture& Picture) {
     if (FrameCount == 0) Animated = false;
 }
 
-std::unique_ptr<TImage> TImage::CreateFromRawPicture(const TRawPicture& Picture) {
-    auto image = std::make_unique<TImage>(Picture.Width, Picture.Height);
-    LogDebug(IntToStr(Picture.Width) + ", " + IntToStr(Picture.Height) + ", " + IntToStr(Picture.InfoKind),
+std::unique_ptr<TImage> TImage::CreateFromRawPicture(const TRawPicture& picture) {
+    auto image = std::make_unique<TImage>(picture.Width, picture.Height);
+    LogDebug(IntToStr(picture.Width) + ", " + IntToStr(picture.Height) + ", " + IntToStr(picture.InfoKind),
              "ImageUnit, TImage.CreateFromRawPicture");
-    BlitPixels(Picture.Pixels.get(), Picture.Width, Picture.Height, image->Surface);
-    image->ReadAnimationData(Picture);
+    BlitPixels(picture.Pixels.get(), picture.Width, picture.Height, image->Surface);
+    image->ReadAnimationData(picture);
     return image;
 }
 
-TFrameList TImage::ParseFrameSelection(std::string& Name) {
+TFrameList TImage::ParseFrameSelection(std::string& name) {
     TFrameList list;
     for (;;) {
-        const size_t open = Name.find('[');
-        const size_t close = Name.find(']');
+        const size_t open = name.find('[');
+        const size_t close = name.find(']');
         if (open == std::string::npos || close == std::string::npos || open > close) break;
-        const std::string text = Name.substr(open + 1, close - open - 1);
-        Name.erase(open, close - open + 1);
+        const std::string text = name.substr(open + 1, close - open - 1);
+        name.erase(open, close - open + 1);
         TFrameCut cut;
         int32_t value;
         const size_t dots = text.find("..");
@@ -286,12 +286,12 @@ namespace {
 
 // The entries of List that name existing frames, with Last clipped to the
 // last frame; ranges starting outside the strip are dropped.
-TFrameList ValidFrames(const TFrameList& List, int32_t FrameCount, int32_t FrameWidth) {
+TFrameList ValidFrames(const TFrameList& list, int32_t frameCount, int32_t frameWidth) {
     TFrameList valid;
-    if (FrameCount <= 0 || FrameWidth <= 0) return valid;
-    for (TFrameCut cut : List) {
-        if (cut.First < 0 || cut.First >= FrameCount) continue;
-        if (cut.Last >= FrameCount) cut.Last = FrameCount - 1;
+    if (frameCount <= 0 || frameWidth <= 0) return valid;
+    for (TFrameCut cut : list) {
+        if (cut.First < 0 || cut.First >= frameCount) continue;
+        if (cut.Last >= frameCount) cut.Last = frameCount - 1;
         if (cut.Last < cut.First) cut.Last = cut.First;
         valid.push_back(cut);
     }
@@ -300,10 +300,10 @@ TFrameList ValidFrames(const TFrameList& List, int32_t FrameCount, int32_t Frame
 
 }  // namespace
 
-void TImage::CutFrames(const TFrameList& List) {
+void TImage::CutFrames(const TFrameList& list) {
     if (!Surface || FrameCount <= 0) return;
     const int32_t frameWidth = Surface->w / FrameCount;
-    const TFrameList valid = ValidFrames(List, FrameCount, frameWidth);
+    const TFrameList valid = ValidFrames(list, FrameCount, frameWidth);
     if (valid.empty()) return;
     int32_t total = 0;
     for (const TFrameCut& cut : valid) total += cut.Last - cut.First + 1;
@@ -324,11 +324,11 @@ void TImage::CutFrames(const TFrameList& List) {
     FrameCount = total;
 }
 
-std::unique_ptr<TImage> TImage::LoadImage(const std::string& FileName) {
+std::unique_ptr<TImage> TImage::LoadImage(const std::string& fileName) {
     auto log = [](const std::string& text) { LogDebug(text, CreateTag); };
-    log("LoadImage(" + FileName + ")");
+    log("LoadImage(" + fileName + ")");
     auto image = std::make_unique<TImage>();
-    std::string name = FileName;
+    std::string name = fileName;
     const TFrameList frames = ParseFrameSelection(name);
     std::string transform;
     const size_t colon = name.find(':');
@@ -363,30 +363,30 @@ std::unique_ptr<TImage> TImage::LoadImage(const std::string& FileName) {
     return image;
 }
 
-std::unique_ptr<TImage> TImage::CreateTinted(TStream& Stream, int32_t R, int32_t G, int32_t B) {
+std::unique_ptr<TImage> TImage::CreateTinted(TStream& stream, int32_t r, int32_t g, int32_t b) {
     auto image = std::make_unique<TImage>();
-    const int64_t saved = Stream.Position();
-    Stream.SetPosition(0);
+    const int64_t saved = stream.Position();
+    stream.SetPosition(0);
     uint16_t width = 0, height = 0;
-    Stream.ReadU16(width);
-    Stream.ReadU16(height);
+    stream.ReadU16(width);
+    stream.ReadU16(height);
     const int64_t count = int64_t(width) * height;
-    if (Stream.Remaining() < count) {
+    if (stream.Remaining() < count) {
         LogWarning("Grey picture is truncated! (" + IntToStr(width) + "x" + IntToStr(height) + ")",
                    "ImageUnit, TImage.CreateTinted");
-        Stream.SetPosition(saved);
+        stream.SetPosition(saved);
         return image;
     }
     std::vector<uint8_t> grey(static_cast<size_t>(count));
-    if (count > 0) Stream.ReadBuffer(grey.data(), count);
+    if (count > 0) stream.ReadBuffer(grey.data(), count);
     std::vector<uint8_t> pixels(static_cast<size_t>(count) * 3);
     for (size_t i = 0; i < grey.size(); ++i) {
         const int32_t v = grey[i];
-        pixels[i * 3] = static_cast<uint8_t>(B * v / 255);
-        pixels[i * 3 + 1] = static_cast<uint8_t>(G * v / 255);
-        pixels[i * 3 + 2] = static_cast<uint8_t>(R * v / 255);
+        pixels[i * 3] = static_cast<uint8_t>(b * v / 255);
+        pixels[i * 3 + 1] = static_cast<uint8_t>(g * v / 255);
+        pixels[i * 3 + 2] = static_cast<uint8_t>(r * v / 255);
     }
     image->SetSurfaceFromPixels(pixels.data(), width, height);
-    Stream.SetPosition(saved);
+    stream.SetPosition(saved);
     return image;
 }

@@ -58,7 +58,7 @@ public:
     TImage();
     // A black software surface of Width x Height at ImageDepth bits.
     // Raises ESurfaceError when SDL cannot create it.
-    TImage(int32_t Width, int32_t Height);
+    TImage(int32_t width, int32_t height);
     ~TImage() override;
 
     TImage(const TImage&) = delete;
@@ -67,43 +67,43 @@ public:
     // A Width x Height image on a 32-bit surface with per-pixel alpha
     // (SDL_SRCALPHA) and the given channel masks, all pixels 0 (clear
     // black). Raises ESurfaceError like the sized constructor.
-    static std::unique_ptr<TImage> CreateAlpha32(int32_t Width, int32_t Height, uint32_t RMask, uint32_t GMask,
-                                                 uint32_t BMask, uint32_t AMask);
+    static std::unique_ptr<TImage> CreateAlpha32(int32_t width, int32_t height, uint32_t rMask, uint32_t gMask,
+                                                 uint32_t bMask, uint32_t aMask);
     // The picture as a surface at ImageDepth, with its animation data.
-    static std::unique_ptr<TImage> CreateFromRawPicture(const TRawPicture& Picture);
+    static std::unique_ptr<TImage> CreateFromRawPicture(const TRawPicture& picture);
     // Loads "name[:transformations][frames]..."; an unreadable picture gives
     // an image without a surface.
-    static std::unique_ptr<TImage> LoadImage(const std::string& FileName);
+    static std::unique_ptr<TImage> LoadImage(const std::string& fileName);
     // A coloured image from a grey page stream (width, height as 16 bits,
     // then one grey byte per pixel); the stream position is kept.
-    static std::unique_ptr<TImage> CreateTinted(TStream& Stream, int32_t R, int32_t G, int32_t B);
+    static std::unique_ptr<TImage> CreateTinted(TStream& stream, int32_t r, int32_t g, int32_t b);
 
     // Cuts every bracket group out of Name and returns the frame ranges;
     // groups that are not numbers are dropped.
-    static TFrameList ParseFrameSelection(std::string& Name);
+    static TFrameList ParseFrameSelection(std::string& name);
 
-    void Draw(int32_t X, int32_t Y, const TImage& Source);
-    void DrawPart(int32_t X, int32_t Y, int32_t SrcX, int32_t SrcY, int32_t SrcW, int32_t SrcH,
-                  const TImage& Source);
-    void FillRect(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t R, int32_t G, int32_t B);
-    void FillRectRaw(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Color);
-    void HLine(int32_t X, int32_t Y, int32_t Length, int32_t R, int32_t G, int32_t B);
-    void VLine(int32_t X, int32_t Y, int32_t Length, int32_t R, int32_t G, int32_t B);
-    void HLineRaw(int32_t X, int32_t Y, int32_t Length, uint32_t Color);
-    void VLineRaw(int32_t X, int32_t Y, int32_t Length, uint32_t Color);
+    void Draw(int32_t x, int32_t y, const TImage& source);
+    void DrawPart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                  const TImage& source);
+    void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b);
+    void FillRectRaw(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t color);
+    void HLine(int32_t x, int32_t y, int32_t length, int32_t r, int32_t g, int32_t b);
+    void VLine(int32_t x, int32_t y, int32_t length, int32_t r, int32_t g, int32_t b);
+    void HLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color);
+    void VLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color);
 
     // Direct surface access at Y * pitch + X * bytes-per-pixel; no locking
     // and no bounds check (callers stay inside the surface).
-    uint32_t GetPixel(int32_t X, int32_t Y) const;
-    void PutPixel(int32_t X, int32_t Y, uint32_t Color);
-    void PutPixelRGB(int32_t X, int32_t Y, int32_t R, int32_t G, int32_t B);
+    uint32_t GetPixel(int32_t x, int32_t y) const;
+    void PutPixel(int32_t x, int32_t y, uint32_t color);
+    void PutPixelRGB(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
 
     // Keeps only the frames of List, in list order (the image must be animated).
-    void CutFrames(const TFrameList& List);
+    void CutFrames(const TFrameList& list);
 
 private:
-    void ReadAnimationData(const TRawPicture& Picture);
-    void SetSurfaceFromPixels(const uint8_t* Pixels, int32_t Width, int32_t Height);
+    void ReadAnimationData(const TRawPicture& picture);
+    void SetSurfaceFromPixels(const uint8_t* pixels, int32_t width, int32_t height);
 };
 
 // True when SDL wants the surface locked before its pixels are touched.

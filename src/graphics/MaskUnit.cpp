@@ -7,10 +7,10 @@
 
 const TUnitInfo MaskUnitInfo = {"MaskUnit", "1.00", nullptr, nullptr};
 
-TMask::TMask(const TImage& Image, uint8_t Mark) { CreateFromImage(Image, Mark); }
+TMask::TMask(const TImage& image, uint8_t mark) { CreateFromImage(image, mark); }
 
-void TMask::CreateFromImage(const TImage& Image, uint8_t Mark) {
-    SDL_Surface* surface = Image.Surface;
+void TMask::CreateFromImage(const TImage& image, uint8_t mark) {
+    SDL_Surface* surface = image.Surface;
     Width = surface ? surface->w : 0;
     Height = surface ? surface->h : 0;
     Data.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
@@ -23,11 +23,11 @@ void TMask::CreateFromImage(const TImage& Image, uint8_t Mark) {
     }
     uint8_t* out = Data.data();
     for (int32_t y = 0; y < Height; ++y)
-        for (int32_t x = 0; x < Width; ++x) *out++ = Image.GetPixel(x, y) != 0 ? Mark : 0;
+        for (int32_t x = 0; x < Width; ++x) *out++ = image.GetPixel(x, y) != 0 ? mark : 0;
     if (mustLock) SDL_UnlockSurface(surface);
 }
 
-uint8_t TMask::At(int32_t X, int32_t Y) const {
-    if (X < 0 || Y < 0 || X >= Width || Y >= Height) return 0;
-    return Data[static_cast<size_t>(Y) * static_cast<size_t>(Width) + static_cast<size_t>(X)];
+uint8_t TMask::At(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+    return Data[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
 }

@@ -19,15 +19,15 @@ public:
     std::vector<uint8_t> Data;  // Width * Height bytes
 
     // CreateFromImage(Image, Mark).
-    TMask(const TImage& Image, uint8_t Mark);
+    TMask(const TImage& image, uint8_t mark);
 
     // Reads the image's surface into Data. An image without a surface gives
     // an empty 0 x 0 mask; a surface that cannot be locked gives the warning
     // "Can't lock surface" and a mask of the right size left all 0.
-    void CreateFromImage(const TImage& Image, uint8_t Mark);
+    void CreateFromImage(const TImage& image, uint8_t mark);
 
     // The byte at (X, Y); 0 outside the mask.
-    uint8_t At(int32_t X, int32_t Y) const;
+    uint8_t At(int32_t x, int32_t y) const;
 };
 
 extern const TUnitInfo MaskUnitInfo;

@@ -16,11 +16,11 @@ void DoneUnit() { NormalFont.reset(); }
 
 const TUnitInfo NormalFontUnitInfo = {"NormalFontUnit", "1.05", InitUnit, DoneUnit};
 
-std::unique_ptr<TFont> LoadNormalFont(int32_t R, int32_t G, int32_t B) {
+std::unique_ptr<TFont> LoadNormalFont(int32_t r, int32_t g, int32_t b) {
     TMemoryStream stream(std::vector<uint8_t>(NormalFontData, NormalFontData + NormalFontDataSize));
     std::unique_ptr<TFont> font = std::make_unique<TQVRFont>(stream);
     font->SetColorKey(0, 0, 0);
-    font->SetColor(R, G, B);
+    font->SetColor(r, g, b);
     LogDebug("Normalfont loaded.", "NormalFontUnit, LoadNormalFont");
     return font;
 }

@@ -20,7 +20,7 @@ extern std::unique_ptr<TFont> NormalFont;
 
 // A new font from the built-in block: a 2,048 x 16 page of 8 x 16 cells,
 // letter space 0, blank advance 8, black transparent, drawn in R, G, B.
-std::unique_ptr<TFont> LoadNormalFont(int32_t R, int32_t G, int32_t B);
+std::unique_ptr<TFont> LoadNormalFont(int32_t r, int32_t g, int32_t b);
 // NormalFont = LoadNormalFont(255, 255, 255).
 void CreateNormalFont();
 

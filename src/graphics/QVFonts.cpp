@@ -22,12 +22,12 @@ std::vector<std::unique_ptr<TFont>> RetainedFonts;
 
 void QVFontsDone() { FreeAllFonts(); }
 
-uint8_t Tint(int32_t Level, int32_t Component) { return static_cast<uint8_t>(Level * Component / 255); }
+uint8_t Tint(int32_t level, int32_t component) { return static_cast<uint8_t>(level * component / 255); }
 
-std::unique_ptr<TMemoryStream> NewGreyPage(uint16_t Width, uint16_t Height) {
+std::unique_ptr<TMemoryStream> NewGreyPage(uint16_t width, uint16_t height) {
     auto page = std::make_unique<TMemoryStream>();
-    page->WriteU16(Width);
-    page->WriteU16(Height);
+    page->WriteU16(width);
+    page->WriteU16(height);
     return page;
 }
 
@@ -72,8 +72,8 @@ void TFont::MakeGreyPage() {
     GreyPage->SetPosition(0);
 }
 
-void TFont::ReadGlyphFile(const std::string& Name) {
-    std::unique_ptr<TStream> stream = OpenResource(Name);
+void TFont::ReadGlyphFile(const std::string& name) {
+    std::unique_ptr<TStream> stream = OpenResource(name);
     while (stream->Remaining() >= 9) {
         uint8_t code = 0;
         uint16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -96,45 +96,45 @@ void TFont::FinishPageFont() {
     MakeGreyPage();
 }
 
-void TFont::SetColor(int32_t R, int32_t G, int32_t B) {
-    if (R == ColorR && G == ColorG && B == ColorB) return;
-    if (R < 0 || R > 255 || G < 0 || G > 255 || B < 0 || B > 255) {
-        LogWarning("Color is out of range! (" + IntToStr(R) + ", " + IntToStr(G) + ", " + IntToStr(B) + ")",
+void TFont::SetColor(int32_t r, int32_t g, int32_t b) {
+    if (r == ColorR && g == ColorG && b == ColorB) return;
+    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) {
+        LogWarning("Color is out of range! (" + IntToStr(r) + ", " + IntToStr(g) + ", " + IntToStr(b) + ")",
                    "QVFonts, TFont.SetColor");
         return;
     }
-    ColorR = R;
-    ColorG = G;
-    ColorB = B;
+    ColorR = r;
+    ColorG = g;
+    ColorB = b;
     RebuildPage();
 }
 
-void TFont::SetColorKey(int32_t R, int32_t G, int32_t B) {
+void TFont::SetColorKey(int32_t r, int32_t g, int32_t b) {
     KeySet = true;
-    KeyR = R;
-    KeyG = G;
-    KeyB = B;
+    KeyR = r;
+    KeyG = g;
+    KeyB = b;
     if (Page && Page->Surface)
         SDL_SetColorKey(Page->Surface, 0x5100,
-                        SDL_MapRGB(Page->Surface->format, static_cast<Uint8>(R), static_cast<Uint8>(G),
-                                   static_cast<Uint8>(B)));
+                        SDL_MapRGB(Page->Surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                                   static_cast<Uint8>(b)));
 }
 
-void TFont::SetSize(int32_t NewSize) {
-    if (NewSize == Size) return;
-    if (NewSize < 1 || NewSize > 16) {
-        LogWarning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+void TFont::SetSize(int32_t newSize) {
+    if (newSize == Size) return;
+    if (newSize < 1 || newSize > 16) {
+        LogWarning("Invalid size! (" + IntToStr(newSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
     const int32_t oldSize = Size;
-    Size = NewSize;
+    Size = newSize;
     try {
         RebuildPage();
     } catch (const ESurfaceError&) {
         // The scaled page is larger than a surface can be: keep the old size.
         Size = oldSize;
         RebuildPage();
-        LogWarning("Invalid size! (" + IntToStr(NewSize) + ")", "QVFonts, TFont.SetSize");
+        LogWarning("Invalid size! (" + IntToStr(newSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
     LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
@@ -155,37 +155,37 @@ int32_t ClampToInt32(int64_t v) {
 
 }  // namespace
 
-int32_t TFont::TextWidth(const std::string& Text) const {
+int32_t TFont::TextWidth(const std::string& text) const {
     const int64_t gap = int64_t(LetterSpace) * Size;
-    if (FixedWidth > 0) return ClampToInt32(static_cast<int64_t>(Text.size()) * (gap + FixedWidth) - gap);
+    if (FixedWidth > 0) return ClampToInt32(static_cast<int64_t>(text.size()) * (gap + FixedWidth) - gap);
     int64_t width = 0;
-    for (unsigned char c : Text) width += c == ' ' ? int64_t(SpaceSpace) * Size : gap + Glyphs[c].W;
+    for (unsigned char c : text) width += c == ' ' ? int64_t(SpaceSpace) * Size : gap + Glyphs[c].W;
     return ClampToInt32(width - gap);
 }
 
-void TFont::DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
-    if (TImage* target = ImageTarget) DrawTextTo(*target, Text, X, Y, Align);
+void TFont::DrawText(const std::string& text, int32_t x, int32_t y, int32_t align) {
+    if (TImage* target = ImageTarget) DrawTextTo(*target, text, x, y, align);
 }
 
-void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32_t Y, int32_t Align) {
-    int64_t x = X;
-    if (Align == 1)
-        x -= TextWidth(Text) / 2;
-    else if (Align == 2)
-        x -= TextWidth(Text);
+void TFont::DrawTextTo(TImage& target, const std::string& text, int32_t left, int32_t y, int32_t align) {
+    int64_t x = left;
+    if (align == 1)
+        x -= TextWidth(text) / 2;
+    else if (align == 2)
+        x -= TextWidth(text);
     const int64_t gap = int64_t(LetterSpace) * Size;
-    for (unsigned char c : Text) {
+    for (unsigned char c : text) {
         // Past the 32-bit range nothing can be seen any more.
         if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max()) break;
         const TGlyphBox& g = Glyphs[c];
         const int32_t at = static_cast<int32_t>(x);
         if (FixedWidth > 0) {
-            if (c != ' ' && Page) Target.DrawPart(ClampToInt32(x + (FixedWidth - g.W) / 2), Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
+            if (c != ' ' && Page) target.DrawPart(ClampToInt32(x + (FixedWidth - g.W) / 2), y + g.Y, g.X, g.Y, g.W, g.H, *Page);
             x += gap + FixedWidth;
         } else if (c == ' ') {
             x += int64_t(SpaceSpace) * Size;
         } else {
-            if (Page) Target.DrawPart(at, Y + g.Y, g.X, g.Y, g.W, g.H, *Page);
+            if (Page) target.DrawPart(at, y + g.Y, g.X, g.Y, g.W, g.H, *Page);
             x += gap + g.W;
         }
     }
@@ -193,18 +193,18 @@ void TFont::DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32
 
 // ---------------------------------------------------------------- TTGAFont
 
-TTGAFont::TTGAFont(const std::string& FileName) {
-    const std::string name = AddDefaultExtension(FileName, ".tga");
+TTGAFont::TTGAFont(const std::string& fileName) {
+    const std::string name = AddDefaultExtension(fileName, ".tga");
     this->FileName = name;
     std::unique_ptr<TStream> stream = OpenResource(name);
     Read(*stream);
 }
 
-TTGAFont::TTGAFont(TStream& Stream) { Read(Stream); }
+TTGAFont::TTGAFont(TStream& stream) { Read(stream); }
 
-void TTGAFont::Read(TStream& Stream) {
+void TTGAFont::Read(TStream& stream) {
     TRawPicture picture;
-    picture.ReadTGA(Stream, false);
+    picture.ReadTGA(stream, false);
     if (picture.InfoKind == InfoGlyphTable) {
         int32_t p = static_cast<int32_t>(GlyphTable::MaskSize);
         auto word = [&picture](int32_t at) {
@@ -226,8 +226,8 @@ void TTGAFont::Read(TStream& Stream) {
 
 // ---------------------------------------------------------------- TBMPFont
 
-TBMPFont::TBMPFont(const std::string& FileName) {
-    std::string name = FileName, extension = "bmp";
+TBMPFont::TBMPFont(const std::string& fileName) {
+    std::string name = fileName, extension = "bmp";
     const size_t dot = name.find('.');
     if (dot != std::string::npos) {
         extension = name.substr(dot + 1);
@@ -241,37 +241,37 @@ TBMPFont::TBMPFont(const std::string& FileName) {
 
 // ---------------------------------------------------------------- TGSDFont
 
-TGSDFont::TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B) {
+TGSDFont::TGSDFont(const std::string& fileName, int32_t r, int32_t g, int32_t b) {
     {
-        std::unique_ptr<TStream> stream = OpenResource(FileName + ".gsd");
+        std::unique_ptr<TStream> stream = OpenResource(fileName + ".gsd");
         GreyPage = std::make_unique<TMemoryStream>();
         stream->SetPosition(0);
         GreyPage->CopyFrom(*stream, stream->Size());
         GreyPage->SetPosition(0);
     }
-    Page = TImage::CreateTinted(*GreyPage, R, G, B);
-    ReadGlyphFile(FileName + ".bmf");
+    Page = TImage::CreateTinted(*GreyPage, r, g, b);
+    ReadGlyphFile(fileName + ".bmf");
     LetterSpace = 1;
     SpaceSpace = 10;
-    this->FileName = FileName;
+    this->FileName = fileName;
     LineHeight = Page->Surface ? Page->Surface->h : 0;
 }
 
 // ---------------------------------------------------------------- TQVRFont
 
-TQVRFont::TQVRFont(const std::string& FileName) {
-    this->FileName = FileName;
-    std::unique_ptr<TStream> stream = OpenResource(FileName);
+TQVRFont::TQVRFont(const std::string& fileName) {
+    this->FileName = fileName;
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     Read(*stream);
 }
 
-TQVRFont::TQVRFont(TStream& Stream) { Read(Stream); }
+TQVRFont::TQVRFont(TStream& stream) { Read(stream); }
 
-void TQVRFont::Read(TStream& Stream) {
+void TQVRFont::Read(TStream& stream) {
     char magic[4] = {};
     uint8_t flags = 0, cellWidth = 0, glyphHeight = 0;
-    if (Stream.Read(magic, 4) != 4 || std::string(magic, 4) != "QVAR" || !Stream.ReadU8(flags) ||
-        !Stream.ReadU8(cellWidth) || !Stream.ReadU8(glyphHeight)) {
+    if (stream.Read(magic, 4) != 4 || std::string(magic, 4) != "QVAR" || !stream.ReadU8(flags) ||
+        !stream.ReadU8(cellWidth) || !stream.ReadU8(glyphHeight)) {
         LogWarning("Not a QVR font file!", "QVFonts, TQVRFont.Create");
         return;
     }
@@ -279,7 +279,7 @@ void TQVRFont::Read(TStream& Stream) {
     std::fill(std::begin(mask), std::end(mask), 0xFF);
     if (flags & 2) {
         std::fill(std::begin(mask), std::end(mask), 0);
-        Stream.Read(mask, 32);
+        stream.Read(mask, 32);
     }
     const bool descender = (flags & 1) != 0;
     LineHeight = glyphHeight + (descender ? 1 : 0);
@@ -302,7 +302,7 @@ void TQVRFont::Read(TStream& Stream) {
         for (int32_t y = 0; y < glyphHeight; ++y) {
             // Bytes a short file does not hold read as empty rows.
             std::fill(row.begin(), row.end(), 0);
-            if (rowBytes > 0) Stream.Read(row.data(), rowBytes);
+            if (rowBytes > 0) stream.Read(row.data(), rowBytes);
             if (rowBytes > 0) row[0] = static_cast<uint8_t>(row[0] << shift);
             // The meaningful bits, most significant first: the top bits of
             // the (shifted) first byte, then whole bytes.
@@ -324,45 +324,45 @@ void TQVRFont::Read(TStream& Stream) {
 
 // ---------------------------------------------------------------- loading
 
-TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t DefaultSlot) {
+TFont* LoadFont(const TIniFile& ini, const std::string& section, int32_t defaultSlot) {
     const char* const tag = "QVFonts, LoadFont";
-    LogStatus(Section, tag);
-    const std::string file = Ini.ReadString(Section, "File", "*");
+    LogStatus(section, tag);
+    const std::string file = ini.ReadString(section, "File", "*");
     if (file == "*") {
         LogWarning("File name not specified!", tag);
         return nullptr;
     }
-    const std::string type = Ini.ReadString(Section, "Type", "*");
+    const std::string type = ini.ReadString(section, "Type", "*");
     const std::string kind = Translate(type.substr(0, 3), "BMP,1,GSD,2,QVR,3,TGA,4,0");
     std::unique_ptr<TFont> font;
     int32_t r = 0, g = 0, b = 0;
     if (kind == "1") {
         font = std::make_unique<TBMPFont>(file);
-        Ini.ReadRGB(Section, "Color", 0, 0, 0, r, g, b);
+        ini.ReadRGB(section, "Color", 0, 0, 0, r, g, b);
         if (r || g || b) font->SetColor(r, g, b);
     } else if (kind == "2") {
-        Ini.ReadRGB(Section, "Color", 255, 255, 255, r, g, b);
+        ini.ReadRGB(section, "Color", 255, 255, 255, r, g, b);
         font = std::make_unique<TGSDFont>(file, r, g, b);
     } else if (kind == "3") {
         font = std::make_unique<TQVRFont>(file);
-        Ini.ReadRGB(Section, "Color", 255, 255, 255, r, g, b);
+        ini.ReadRGB(section, "Color", 255, 255, 255, r, g, b);
         font->SetColor(r, g, b);
     } else if (kind == "4") {
         font = std::make_unique<TTGAFont>(file);
-        Ini.ReadRGB(Section, "Color", 0, 0, 0, r, g, b);
+        ini.ReadRGB(section, "Color", 0, 0, 0, r, g, b);
         if (r || g || b) font->SetColor(r, g, b);
     } else {
         LogWarning("Unknown font type! (" + type + ")", tag);
         LogWarning("Valid types: BMP, GSD, QVR, TGA", tag);
         return nullptr;
     }
-    Ini.ReadRGB(Section, "ColorKey", 1, 1, 1, r, g, b);
+    ini.ReadRGB(section, "ColorKey", 1, 1, 1, r, g, b);
     if (r != 1 || g != 1 || b != 1) font->SetColorKey(r, g, b);
-    font->SetSize(Ini.ReadInteger(Section, "Size", 1));
-    font->LetterSpace = Ini.ReadInteger(Section, "LetterSpace", 1);
-    font->SpaceSpace = Ini.ReadInteger(Section, "SpaceSpace", 10);
-    font->DisplayName = Ini.ReadString(Section, "Name", Section);
-    const int32_t slot = Ini.ReadInteger(Section, "Slot", DefaultSlot);
+    font->SetSize(ini.ReadInteger(section, "Size", 1));
+    font->LetterSpace = ini.ReadInteger(section, "LetterSpace", 1);
+    font->SpaceSpace = ini.ReadInteger(section, "SpaceSpace", 10);
+    font->DisplayName = ini.ReadString(section, "Name", section);
+    const int32_t slot = ini.ReadInteger(section, "Slot", defaultSlot);
     TFont* result = font.get();
     if (slot >= 0 && slot < FontSlotCount) {
         if (Fonts[slot]) RetainedFonts.push_back(std::move(Fonts[slot]));
@@ -374,19 +374,19 @@ TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t Default
     return result;
 }
 
-void LoadFonts(const TIniFile& Ini, const std::string& Section) {
+void LoadFonts(const TIniFile& ini, const std::string& section) {
     FreeAllFonts();
-    if (Ini.SectionType(Section) == TIniFile::stList) {
-        const int32_t count = Ini.ListItemCount(Section);
-        for (int32_t i = 0; i < count; ++i) LoadFont(Ini, Ini.ReadListItem(Section, i), i);
+    if (ini.SectionType(section) == TIniFile::stList) {
+        const int32_t count = ini.ListItemCount(section);
+        for (int32_t i = 0; i < count; ++i) LoadFont(ini, ini.ReadListItem(section, i), i);
     } else {
-        for (int32_t i = 0; i < FontSlotCount; ++i) LoadFont(Ini, Section + "." + IntToStr(i), i);
+        for (int32_t i = 0; i < FontSlotCount; ++i) LoadFont(ini, section + "." + IntToStr(i), i);
     }
 }
 
-void LoadFontsFromFile(const std::string& FileName, const std::string& Section) {
-    TIniFile ini(FileName);
-    LoadFonts(ini, Section);
+void LoadFontsFromFile(const std::string& fileName, const std::string& section) {
+    TIniFile ini(fileName);
+    LoadFonts(ini, section);
 }
 
 void FreeAllFonts() {

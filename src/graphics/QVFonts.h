@@ -50,14 +50,14 @@ public:
     int32_t SpaceSpace = 10;
 
     // Colours outside 0..255 warn and change nothing.
-    virtual void SetColor(int32_t R, int32_t G, int32_t B);
-    void SetColorKey(int32_t R, int32_t G, int32_t B);
+    virtual void SetColor(int32_t r, int32_t g, int32_t b);
+    void SetColorKey(int32_t r, int32_t g, int32_t b);
     // Scale 1..16 by pixel replication; other values warn.
-    void SetSize(int32_t NewSize);
-    int32_t TextWidth(const std::string& Text) const;
+    void SetSize(int32_t newSize);
+    int32_t TextWidth(const std::string& text) const;
     // Align: 0 left edge at X, 1 centred on X, 2 right edge at X (others: left).
-    void DrawText(const std::string& Text, int32_t X, int32_t Y, int32_t Align);
-    void DrawTextTo(TImage& Target, const std::string& Text, int32_t X, int32_t Y, int32_t Align);
+    void DrawText(const std::string& text, int32_t x, int32_t y, int32_t align);
+    void DrawTextTo(TImage& target, const std::string& text, int32_t x, int32_t y, int32_t align);
 
 protected:
     // Rebuilds Page from GreyPage in the current colour and size.
@@ -65,7 +65,7 @@ protected:
     // GreyPage from the current Page.
     void MakeGreyPage();
     // Reads a ".bmf" glyph-box file (nine-byte records) into both tables.
-    void ReadGlyphFile(const std::string& Name);
+    void ReadGlyphFile(const std::string& name);
     // Spacing, line height, no key and a grey copy of Page (the common end
     // of loading a page-based font).
     void FinishPageFont();
@@ -76,34 +76,34 @@ class TTGAFont : public TFont {
 public:
     // Adds ".tga" when the name has no extension; opens it through the
     // stream opener (a missing file raises EOpenStreamError).
-    explicit TTGAFont(const std::string& FileName);
-    explicit TTGAFont(TStream& Stream);
+    explicit TTGAFont(const std::string& fileName);
+    explicit TTGAFont(TStream& stream);
 
 private:
-    void Read(TStream& Stream);
+    void Read(TStream& stream);
 };
 
 // A font from any picture (name or name.ext, BMP by default) and its ".bmf"
 // glyph file.
 class TBMPFont : public TFont {
 public:
-    explicit TBMPFont(const std::string& FileName);
+    explicit TBMPFont(const std::string& fileName);
 };
 
 // A font from a grey page file (name.gsd) tinted R, G, B and name.bmf.
 class TGSDFont : public TFont {
 public:
-    TGSDFont(const std::string& FileName, int32_t R, int32_t G, int32_t B);
+    TGSDFont(const std::string& fileName, int32_t r, int32_t g, int32_t b);
 };
 
 // A one-bit fixed-cell font file ("QVAR").
 class TQVRFont : public TFont {
 public:
-    explicit TQVRFont(const std::string& FileName);
-    explicit TQVRFont(TStream& Stream);
+    explicit TQVRFont(const std::string& fileName);
+    explicit TQVRFont(TStream& stream);
 
 private:
-    void Read(TStream& Stream);
+    void Read(TStream& stream);
 };
 
 constexpr int32_t FontSlotCount = 16;
@@ -113,11 +113,11 @@ extern std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
 // Loads the font of an INI section and stores it in its slot ("Slot", by
 // default DefaultSlot). Returns the font (owned by the unit: by its slot,
 // or, for a slot outside 0..15, kept until FreeAllFonts) or nullptr.
-TFont* LoadFont(const TIniFile& Ini, const std::string& Section, int32_t DefaultSlot);
+TFont* LoadFont(const TIniFile& ini, const std::string& section, int32_t defaultSlot);
 // FreeAllFonts, then the fonts of a list section (line i is slot i) or of
 // the sections Section.0 .. Section.15.
-void LoadFonts(const TIniFile& Ini, const std::string& Section);
-void LoadFontsFromFile(const std::string& FileName, const std::string& Section);
+void LoadFonts(const TIniFile& ini, const std::string& section);
+void LoadFontsFromFile(const std::string& fileName, const std::string& section);
 void FreeAllFonts();
 
 extern const TUnitInfo QVFontsInfo;

@@ -155,7 +155,7 @@ void Expand(const uint8_t* src, size_t count, uint8_t* dst) {
 
 template <TTGAPixel Layout>
 void DecodeRLE(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown) {
-    constexpr int32_t Bytes = BytesOf(Layout);
+    constexpr int32_t bytes = BytesOf(Layout);
     if (width <= 0 || height <= 0 || !pixels) return;
     TFastReader in(stream);
     TRowCursor out(width, height, pixels, topDown);
@@ -164,7 +164,7 @@ void DecodeRLE(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, 
         int32_t count = (header & 0x7F) + 1;
         if (header & 0x80) {
             uint8_t stored[4];
-            if (in.Read(stored, Bytes) != static_cast<size_t>(Bytes)) break;
+            if (in.Read(stored, bytes) != static_cast<size_t>(bytes)) break;
             uint8_t px[3];
             Expand<Layout>(stored, 1, px);
             while (count > 0 && !out.Done()) {
@@ -194,14 +194,14 @@ void DecodeRLE(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, 
             // Other layouts: the whole packet (at most 128 pixels) into a
             // buffer, then converted row piece by row piece.
             uint8_t raw[128 * 4];
-            const size_t want = static_cast<size_t>(count) * Bytes;
+            const size_t want = static_cast<size_t>(count) * bytes;
             const size_t got = in.Read(raw, want);
             const uint8_t* src = raw;
-            int32_t avail = static_cast<int32_t>(got / Bytes);
+            int32_t avail = static_cast<int32_t>(got / bytes);
             while (avail > 0 && !out.Done()) {
                 int32_t n = std::min(avail, out.LeftInRow());
                 Expand<Layout>(src, static_cast<size_t>(n), out.At());
-                src += static_cast<size_t>(n) * Bytes;
+                src += static_cast<size_t>(n) * bytes;
                 avail -= n;
                 out.Advance(n);
             }

@@ -15,11 +15,11 @@ void SpriteEngineDone() { SpriteEngine.reset(); }
 
 const TUnitInfo SpriteEngineInfo = {"SpriteEngine", "1.08", SpriteEngineInit, SpriteEngineDone};
 
-void TSpriteEngine::Add(TSprite* Sprite) {
-    if (Sprite) Sprites.push_back(Sprite);
+void TSpriteEngine::Add(TSprite* sprite) {
+    if (sprite) Sprites.push_back(sprite);
 }
 
-void TSpriteEngine::Remove(TSprite* Sprite) {
-    auto it = std::find(Sprites.begin(), Sprites.end(), Sprite);
+void TSpriteEngine::Remove(TSprite* sprite) {
+    auto it = std::find(Sprites.begin(), Sprites.end(), sprite);
     if (it != Sprites.end()) Sprites.erase(it);
 }

@@ -15,9 +15,9 @@ class TSpriteEngine : public TObject {
 public:
     std::vector<TSprite*> Sprites;
 
-    void Add(TSprite* Sprite);
+    void Add(TSprite* sprite);
     // Takes the sprite out of the list (not freed); unknown sprites are ignored.
-    void Remove(TSprite* Sprite);
+    void Remove(TSprite* sprite);
     void Clear() { Sprites.clear(); }
     int32_t Count() const { return static_cast<int32_t>(Sprites.size()); }
 };

@@ -13,7 +13,7 @@ void SpriteUnitInit() { SpriteTarget = nullptr; }
 
 const TUnitInfo SpriteUnitInfo = {"SpriteUnit", "3.15a", SpriteUnitInit, nullptr};
 
-TSprite::TSprite(int32_t X_, int32_t Y_, TImage* Image_) : X(X_), Y(Y_), Image(Image_) {
+TSprite::TSprite(int32_t x, int32_t y, TImage* image) : X(x), Y(y), Image(image) {
     Target = SpriteTarget ? SpriteTarget : ImageTarget;
     if (Image && Image->Animated && Image->FrameCount > 0) {
         Animated = true;
@@ -80,20 +80,20 @@ void TSprite::Erase() {
         target->FillRect(X, Y, FrameWidth, ImageHeight(), 0, 0, 0);
 }
 
-void TSprite::SetPosition(int32_t NewX, int32_t NewY) {
-    X = NewX;
-    Y = NewY;
+void TSprite::SetPosition(int32_t newX, int32_t newY) {
+    X = newX;
+    Y = newY;
 }
 
-void TSprite::MoveBy(int32_t DX, int32_t DY) {
-    X += DX;
-    Y += DY;
+void TSprite::MoveBy(int32_t dx, int32_t dy) {
+    X += dx;
+    Y += dy;
 }
 
 void TSprite::Hide() { Hidden = true; }
 
 void TSprite::Show() { Hidden = false; }
 
-void TSprite::SetFrame(int32_t N) {
-    if (N >= 0 && N < FrameCount) Frame = N;
+void TSprite::SetFrame(int32_t n) {
+    if (n >= 0 && n < FrameCount) Frame = n;
 }

@@ -37,7 +37,7 @@ public:
     bool Reverse = false;
 
     // The image is not owned and may be null (the sprite then draws nothing).
-    TSprite(int32_t X, int32_t Y, TImage* Image);
+    TSprite(int32_t x, int32_t y, TImage* image);
     ~TSprite() override = default;
 
     TSprite(const TSprite&) = delete;
@@ -49,13 +49,13 @@ public:
     virtual void Draw();
     // Restores the area under the sprite from Background, or fills it black.
     virtual void Erase();
-    virtual void SetPosition(int32_t NewX, int32_t NewY);
-    virtual void MoveBy(int32_t DX, int32_t DY);
+    virtual void SetPosition(int32_t newX, int32_t newY);
+    virtual void MoveBy(int32_t dx, int32_t dy);
     virtual void Hide();
     virtual void Show();
 
     // Sets the frame when 0 <= N < FrameCount; otherwise nothing changes.
-    void SetFrame(int32_t N);
+    void SetFrame(int32_t n);
 
 protected:
     // The image drawn on: Target, or ImageTarget when the sprite has none.

@@ -55,8 +55,8 @@ bool BASS_Free() {
     return true;
 }
 
-void BassSetStreamSource(TBassStreamSource Source) {
-    StreamSource.store(Source, std::memory_order_release);
+void BassSetStreamSource(TBassStreamSource source) {
+    StreamSource.store(source, std::memory_order_release);
     if (DeviceOpen) {
         // SDL holds this lock while the callback runs: taking it once waits
         // for a callback that may still use the old source.

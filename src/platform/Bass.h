@@ -17,7 +17,7 @@ bool BASS_Free();
 // source runs on the audio thread and writes Frames frames of interleaved
 // left/right samples. nullptr plays silence; once the call returns, the
 // previous source is no longer running (so its data may be freed).
-using TBassStreamSource = void (*)(int16_t* Samples, int32_t Frames);
-void BassSetStreamSource(TBassStreamSource Source);
+using TBassStreamSource = void (*)(int16_t* samples, int32_t frames);
+void BassSetStreamSource(TBassStreamSource source);
 // The open device's frequency in Hz, 0 when no device is open.
 uint32_t BassDeviceFrequency();

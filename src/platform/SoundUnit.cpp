@@ -28,7 +28,7 @@ const TEffectEntry Effects[SoundEffectCount] = {
     {"sfxmapmove.wav", "MapMove"},     {"sfxmapgo.wav", "MapConfirm"},
 };
 
-bool ValidEffect(TSoundEffect Effect) { return Effect >= 0 && Effect < SoundEffectCount; }
+bool ValidEffect(TSoundEffect effect) { return effect >= 0 && effect < SoundEffectCount; }
 
 uint16_t U16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
@@ -44,51 +44,51 @@ bool Running = false;
 // FrameCount + 1 of the frame each effect last started in (0: not yet).
 uint64_t StartedInFrame[SoundEffectCount] = {};
 
-void MixIntoDevice(int16_t* Samples, int32_t Frames) { Mixer.Mix(Samples, Frames); }
+void MixIntoDevice(int16_t* samples, int32_t frames) { Mixer.Mix(samples, frames); }
 
 }  // namespace
 
-const char* SoundEffectFile(TSoundEffect Effect) { return ValidEffect(Effect) ? Effects[Effect].File : ""; }
-const char* SoundEffectName(TSoundEffect Effect) { return ValidEffect(Effect) ? Effects[Effect].Name : "?"; }
+const char* SoundEffectFile(TSoundEffect effect) { return ValidEffect(effect) ? Effects[effect].File : ""; }
+const char* SoundEffectName(TSoundEffect effect) { return ValidEffect(effect) ? Effects[effect].Name : "?"; }
 
 // ---------------------------------------------------------------- WAVE files
 
-bool DecodeWave(TStream& Stream, TSoundData& Sound, std::string& Error) {
-    Sound = TSoundData();
-    Stream.SetPosition(0);
+bool DecodeWave(TStream& stream, TSoundData& sound, std::string& error) {
+    sound = TSoundData();
+    stream.SetPosition(0);
     uint8_t head[12] = {};
-    if (Stream.Read(head, 12) != 12 || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+    if (stream.Read(head, 12) != 12 || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
         std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE") {
-        Error = "not a RIFF WAVE file";
+        error = "not a RIFF WAVE file";
         return false;
     }
-    TRiffReader riff(&Stream);
+    TRiffReader riff(&stream);
     std::unique_ptr<TMemoryStream> format = riff.FindChunk("/WAVE/fmt ", 1);
     std::unique_ptr<TMemoryStream> data = riff.FindChunk("/WAVE/data", 1);
     if (!format || format->Size() < 16) {
-        Error = "no format chunk";
+        error = "no format chunk";
         return false;
     }
     if (!data) {
-        Error = "no data chunk";
+        error = "no data chunk";
         return false;
     }
     const std::string f = format->AsString();
     const uint16_t kind = U16(f, 0), channels = U16(f, 2), bits = U16(f, 14);
     const uint32_t rate = U32(f, 4);
     if (kind != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) {
-        Error = "not 8- or 16-bit PCM in one or two channels";
+        error = "not 8- or 16-bit PCM in one or two channels";
         return false;
     }
     if (rate < 4000 || rate > 96000) {
-        Error = "sample rate " + std::to_string(rate) + " Hz out of range";
+        error = "sample rate " + std::to_string(rate) + " Hz out of range";
         return false;
     }
     const std::string d = data->AsString();
     const size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
     const size_t frames = d.size() / frameBytes;
-    Sound.Rate = rate;
-    Sound.Samples.resize(frames);
+    sound.Rate = rate;
+    sound.Samples.resize(frames);
     for (size_t i = 0; i < frames; ++i) {
         int32_t sum = 0;
         for (size_t c = 0; c < channels; ++c) {
@@ -96,32 +96,32 @@ bool DecodeWave(TStream& Stream, TSoundData& Sound, std::string& Error) {
             sum += bits == 8 ? (static_cast<int32_t>(static_cast<uint8_t>(d[at])) - 128) * 256
                              : static_cast<int16_t>(U16(d, at));
         }
-        Sound.Samples[i] = static_cast<int16_t>(sum / channels);
+        sound.Samples[i] = static_cast<int16_t>(sum / channels);
     }
     return true;
 }
 
 // ---------------------------------------------------------------- mixer
 
-TMixer::TMixer(uint32_t OutputRate_) : OutputRate(OutputRate_ ? OutputRate_ : 44100) {}
+TMixer::TMixer(uint32_t outputRate) : OutputRate(outputRate ? outputRate : 44100) {}
 
-void TMixer::SetOutputRate(uint32_t Rate) {
+void TMixer::SetOutputRate(uint32_t rate) {
     Reset();
-    OutputRate = Rate ? Rate : 44100;
+    OutputRate = rate ? rate : 44100;
 }
 
-void TMixer::SetVolume(int32_t Percent) { VolumePercent.store(std::clamp(Percent, 0, 100), std::memory_order_relaxed); }
+void TMixer::SetVolume(int32_t percent) { VolumePercent.store(std::clamp(percent, 0, 100), std::memory_order_relaxed); }
 
-bool TMixer::Start(const TSoundData* Sound) {
-    if (!Sound || Sound->Samples.empty() || Sound->Rate == 0) return false;
+bool TMixer::Start(const TSoundData* sound) {
+    if (!sound || sound->Samples.empty() || sound->Rate == 0) return false;
     const uint32_t head = Head.load(std::memory_order_relaxed);
     if (head - Tail.load(std::memory_order_acquire) >= QueueSize) return false;
-    Queue[head % QueueSize] = Sound;
+    Queue[head % QueueSize] = sound;
     Head.store(head + 1, std::memory_order_release);
     return true;
 }
 
-void TMixer::Begin(const TSoundData* Sound) {
+void TMixer::Begin(const TSoundData* sound) {
     TVoice* slot = nullptr;
     for (TVoice& v : Voices)
         if (!v.Samples) {
@@ -134,21 +134,21 @@ void TMixer::Begin(const TSoundData* Sound) {
         for (TVoice& v : Voices)
             if (v.Position > slot->Position) slot = &v;
     }
-    slot->Samples = Sound->Samples.data();
-    slot->Length = static_cast<uint32_t>(Sound->Samples.size());
+    slot->Samples = sound->Samples.data();
+    slot->Length = static_cast<uint32_t>(sound->Samples.size());
     slot->Position = 0;
-    slot->Step = static_cast<uint32_t>((static_cast<uint64_t>(Sound->Rate) << 16) / OutputRate);
+    slot->Step = static_cast<uint32_t>((static_cast<uint64_t>(sound->Rate) << 16) / OutputRate);
     if (slot->Step == 0) slot->Step = 1;
 }
 
-void TMixer::Mix(int16_t* Out, int32_t Frames) {
+void TMixer::Mix(int16_t* out, int32_t frames) {
     const uint32_t head = Head.load(std::memory_order_acquire);
     uint32_t tail = Tail.load(std::memory_order_relaxed);
     for (; tail != head; ++tail) Begin(Queue[tail % QueueSize]);
     Tail.store(tail, std::memory_order_release);
 
     const int32_t gain = VolumePercent.load(std::memory_order_relaxed) * 256 / 100;  // 8.8 fixed point
-    for (int32_t i = 0; i < Frames; ++i) {
+    for (int32_t i = 0; i < frames; ++i) {
         int64_t sum = 0;
         for (TVoice& v : Voices) {
             if (!v.Samples) continue;
@@ -161,7 +161,7 @@ void TMixer::Mix(int16_t* Out, int32_t Frames) {
             if ((v.Position >> 16) >= v.Length) v.Samples = nullptr;
         }
         const int64_t s = std::clamp<int64_t>((sum * gain) >> 8, -32768, 32767);
-        Out[2 * i] = Out[2 * i + 1] = static_cast<int16_t>(s);
+        out[2 * i] = out[2 * i + 1] = static_cast<int16_t>(s);
     }
 }
 
@@ -178,7 +178,7 @@ void TMixer::Reset() {
 
 // ---------------------------------------------------------------- the game's sound
 
-bool StartSound(int32_t VolumePercent) {
+bool StartSound(int32_t volumePercent) {
     StopSound();
     const uint32_t rate = BassDeviceFrequency();
     if (rate == 0) return false;
@@ -196,7 +196,7 @@ bool StartSound(int32_t VolumePercent) {
         }
     }
     Mixer.SetOutputRate(rate);
-    Mixer.SetVolume(VolumePercent);
+    Mixer.SetVolume(volumePercent);
     BassSetStreamSource(MixIntoDevice);
     Running = true;
     return true;
@@ -212,13 +212,13 @@ void StopSound() {
 
 bool SoundRunning() { return Running; }
 
-void PlaySound(TSoundEffect Effect) {
-    if (!ValidEffect(Effect)) return;
+void PlaySound(TSoundEffect effect) {
+    if (!ValidEffect(effect)) return;
     const uint64_t frame = static_cast<uint64_t>(FrameCount) + 1;
-    if (StartedInFrame[Effect] == frame) return;
-    StartedInFrame[Effect] = frame;
-    if (Running) Mixer.Start(&Loaded[Effect]);
-    if (OnSoundPlayed) OnSoundPlayed(Effect);
+    if (StartedInFrame[effect] == frame) return;
+    StartedInFrame[effect] = frame;
+    if (Running) Mixer.Start(&Loaded[effect]);
+    if (OnSoundPlayed) OnSoundPlayed(effect);
 }
 
 void ForgetPlayedSounds() {

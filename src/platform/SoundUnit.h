@@ -37,9 +37,9 @@ enum TSoundEffect : int32_t {
 };
 
 // The effect's file in the data archive ("sfxboom.wav").
-const char* SoundEffectFile(TSoundEffect Effect);
+const char* SoundEffectFile(TSoundEffect effect);
 // A short name for logs and test records ("Explosion").
-const char* SoundEffectName(TSoundEffect Effect);
+const char* SoundEffectName(TSoundEffect effect);
 
 // One recording: 16-bit mono samples at Rate Hz.
 struct TSoundData {
@@ -50,7 +50,7 @@ struct TSoundData {
 // Reads a RIFF WAVE file of uncompressed PCM (8 or 16 bits, mono or stereo,
 // 4000..96000 Hz); stereo is mixed down to mono. False with a reason in
 // Error when the stream is not such a file.
-bool DecodeWave(TStream& Stream, TSoundData& Sound, std::string& Error);
+bool DecodeWave(TStream& stream, TSoundData& sound, std::string& error);
 
 // Mixes up to VoiceCount recordings into a 16-bit stereo stream. Start is
 // called by the game's thread, Mix by the audio thread: starts travel
@@ -61,22 +61,22 @@ public:
     static constexpr int32_t VoiceCount = 8;
     static constexpr uint32_t QueueSize = 32;
 
-    explicit TMixer(uint32_t OutputRate = 44100);
+    explicit TMixer(uint32_t outputRate = 44100);
 
     // Game thread, only while no audio thread mixes: the device's rate
     // (drops every voice).
-    void SetOutputRate(uint32_t Rate);
+    void SetOutputRate(uint32_t rate);
     // Game thread. 0..100 percent of each recording's level.
-    void SetVolume(int32_t Percent);
+    void SetVolume(int32_t percent);
     int32_t Volume() const { return VolumePercent.load(std::memory_order_relaxed); }
     // Game thread. False when the ring is full (the start is dropped).
-    bool Start(const TSoundData* Sound);
+    bool Start(const TSoundData* sound);
     // Audio thread. Takes the queued starts (a new voice takes a free slot,
     // else the one that has played longest), then writes Frames frames of
     // left/right samples: the sum of the voices scaled by the volume,
     // clipped to the 16-bit range. Recordings are resampled to the output
     // rate by linear interpolation.
-    void Mix(int16_t* Out, int32_t Frames);
+    void Mix(int16_t* out, int32_t frames);
     // Audio thread (or a test after Mix): voices still playing.
     int32_t ActiveVoices() const;
     // Game thread, only while no audio thread mixes: drops every voice
@@ -90,7 +90,7 @@ private:
         uint64_t Position = 0;  // in samples, 16.16 fixed point
         uint32_t Step = 0;      // 16.16 fixed point per output frame
     };
-    void Begin(const TSoundData* Sound);
+    void Begin(const TSoundData* sound);
 
     uint32_t OutputRate;
     TVoice Voices[VoiceCount];
@@ -104,13 +104,13 @@ private:
 // at the volume (0..100). False, with nothing started, when no audio
 // device is open; effects that cannot be read stay silent (one warning
 // each).
-bool StartSound(int32_t VolumePercent);
+bool StartSound(int32_t volumePercent);
 // Stops the mixer and frees the effects. Safe to call when not started.
 void StopSound();
 // True between StartSound and StopSound.
 bool SoundRunning();
 // Starts the effect unless it already started in this frame.
-void PlaySound(TSoundEffect Effect);
+void PlaySound(TSoundEffect effect);
 // The sounds the frame dedup forgets (tests start each case from here).
 void ForgetPlayedSounds();
 

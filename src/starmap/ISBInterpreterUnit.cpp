@@ -64,32 +64,32 @@ TISBInterpreter::TISBInterpreter() { Palette.fill(0xFF000000u); }
 
 TISBInterpreter::~TISBInterpreter() = default;
 
-void TISBInterpreter::Load(TStream& Stream) {
+void TISBInterpreter::Load(TStream& stream) {
     Width = -1;
     Height = -1;
     Program.reset();
 
     char signature[4] = {0, 0, 0, 0};
-    const int64_t got = Stream.Read(signature, 4);
+    const int64_t got = stream.Read(signature, 4);
     if (got != 4 || std::memcmp(signature, "ISB0", 4) != 0) {
         LogWarning("Not an ISB file!", LoadTag);
         return;
     }
     uint16_t w = 0, h = 0;
-    if (!Stream.ReadU16(w) || !Stream.ReadU16(h)) {
+    if (!stream.ReadU16(w) || !stream.ReadU16(h)) {
         LogWarning("Truncated ISB header!", LoadTag);
         return;
     }
     Width = w;
     Height = h;
     Program = std::make_unique<TMemoryStream>();
-    const int64_t rest = Stream.Remaining();
-    if (rest > 0) Program->CopyFrom(Stream, rest);
+    const int64_t rest = stream.Remaining();
+    if (rest > 0) Program->CopyFrom(stream, rest);
     Program->SetPosition(0);
 }
 
-void TISBInterpreter::Load(const std::string& FileName) {
-    std::unique_ptr<TStream> stream = OpenResource(FileName);
+void TISBInterpreter::Load(const std::string& fileName) {
+    std::unique_ptr<TStream> stream = OpenResource(fileName);
     Load(*stream);
 }
 
@@ -116,88 +116,88 @@ std::unique_ptr<TImage> TISBInterpreter::Run() {
     return picture;
 }
 
-void TISBInterpreter::Warn(const std::string& Text) { LogWarning(Text, RunTag); }
+void TISBInterpreter::Warn(const std::string& text) { LogWarning(text, RunTag); }
 
-bool TISBInterpreter::ValidSlot(uint32_t Slot) {
-    if (Slot < SlotCount) return true;
-    Warn("Slot out of range! (" + IntToStr(static_cast<int64_t>(Slot)) + ")");
+bool TISBInterpreter::ValidSlot(uint32_t slot) {
+    if (slot < SlotCount) return true;
+    Warn("Slot out of range! (" + IntToStr(static_cast<int64_t>(slot)) + ")");
     return false;
 }
 
-TImage* TISBInterpreter::SlotImage(uint32_t Slot) {
-    if (!ValidSlot(Slot)) return nullptr;
-    TImage* image = Images[Slot].get();
+TImage* TISBInterpreter::SlotImage(uint32_t slot) {
+    if (!ValidSlot(slot)) return nullptr;
+    TImage* image = Images[slot].get();
     if (!image || !image->Surface) {
-        Warn("Empty slot! (" + IntToStr(static_cast<int64_t>(Slot)) + ")");
+        Warn("Empty slot! (" + IntToStr(static_cast<int64_t>(slot)) + ")");
         return nullptr;
     }
     return image;
 }
 
-bool TISBInterpreter::PointAt(uint32_t Index, TPoint& P) {
-    if (Index < Points.size()) {
-        P = Points[Index];
+bool TISBInterpreter::PointAt(uint32_t index, TPoint& p) {
+    if (index < Points.size()) {
+        p = Points[index];
         return true;
     }
-    Warn("Point index out of range! (" + IntToStr(static_cast<int64_t>(Index)) + ")");
+    Warn("Point index out of range! (" + IntToStr(static_cast<int64_t>(index)) + ")");
     return false;
 }
 
-TImage* TISBInterpreter::NewSubImage(uint32_t Slot, int32_t W, int32_t H) {
-    if (!ValidSlot(Slot)) return nullptr;
-    Images[Slot].reset();
-    Images[Slot] = TImage::CreateAlpha32(W, H, SubRMask, SubGMask, SubBMask, SubAMask);
-    return Images[Slot].get();
+TImage* TISBInterpreter::NewSubImage(uint32_t slot, int32_t w, int32_t h) {
+    if (!ValidSlot(slot)) return nullptr;
+    Images[slot].reset();
+    Images[slot] = TImage::CreateAlpha32(w, h, SubRMask, SubGMask, SubBMask, SubAMask);
+    return Images[slot].get();
 }
 
-uint32_t TISBInterpreter::MapTarget(uint8_t R, uint8_t G, uint8_t B) const {
-    return SDL_MapRGB(Target->Surface->format, R, G, B);
+uint32_t TISBInterpreter::MapTarget(uint8_t r, uint8_t g, uint8_t b) const {
+    return SDL_MapRGB(Target->Surface->format, r, g, b);
 }
 
-bool TISBInterpreter::Spend(int64_t Units) {
+bool TISBInterpreter::Spend(int64_t units) {
     if (OverBudget) return false;
-    Work += Units;
+    Work += units;
     if (Work <= MaxDrawWork) return true;
     OverBudget = true;
     Warn("Drawing budget used up!");
     return false;
 }
 
-void TISBInterpreter::PutTargetPixel(int64_t X, int64_t Y, uint32_t Color) {
+void TISBInterpreter::PutTargetPixel(int64_t x, int64_t y, uint32_t color) {
     if (!Spend(1)) return;
-    if (X < 0 || Y < 0 || X >= Target->Surface->w || Y >= Target->Surface->h) return;
-    Target->PutPixel(static_cast<int32_t>(X), static_cast<int32_t>(Y), Color);
+    if (x < 0 || y < 0 || x >= Target->Surface->w || y >= Target->Surface->h) return;
+    Target->PutPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), color);
 }
 
-void TISBInterpreter::FillTarget(int64_t X, int64_t Y, int64_t W, int64_t H, uint32_t Color) {
-    const int64_t x0 = std::max<int64_t>(X, 0), y0 = std::max<int64_t>(Y, 0);
-    const int64_t x1 = std::min<int64_t>(X + W, Target->Surface->w);
-    const int64_t y1 = std::min<int64_t>(Y + H, Target->Surface->h);
+void TISBInterpreter::FillTarget(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t color) {
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(x + w, Target->Surface->w);
+    const int64_t y1 = std::min<int64_t>(y + h, Target->Surface->h);
     if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0 || x0 > MaxSDLPosition || y0 > MaxSDLPosition) return;
     Target->FillRectRaw(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
-                        static_cast<int32_t>(y1 - y0), Color);
+                        static_cast<int32_t>(y1 - y0), color);
 }
 
-void TISBInterpreter::DrawOnTarget(int64_t X, int64_t Y, const TImage& Source) {
-    if (!Source.Surface) return;
-    const int64_t x0 = std::max<int64_t>(X, 0), y0 = std::max<int64_t>(Y, 0);
-    const int64_t x1 = std::min<int64_t>(X + Source.Surface->w, Target->Surface->w);
-    const int64_t y1 = std::min<int64_t>(Y + Source.Surface->h, Target->Surface->h);
+void TISBInterpreter::DrawOnTarget(int64_t x, int64_t y, const TImage& source) {
+    if (!source.Surface) return;
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(x + source.Surface->w, Target->Surface->w);
+    const int64_t y1 = std::min<int64_t>(y + source.Surface->h, Target->Surface->h);
     if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0) return;
-    const int64_t srcX = x0 - X, srcY = y0 - Y;
+    const int64_t srcX = x0 - x, srcY = y0 - y;
     if (x0 > MaxSDLPosition || y0 > MaxSDLPosition || srcX > MaxSDLPosition || srcY > MaxSDLPosition) return;
     Target->DrawPart(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(srcX),
                      static_cast<int32_t>(srcY), static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0),
-                     Source);
+                     source);
 }
 
-TLineSteps::TLineSteps(TPoint P1, TPoint P2) {
-    X1 = P1.X;
-    Y1 = P1.Y;
-    DX = int64_t(P2.X) - X1;
-    DY = int64_t(P2.Y) - Y1;
+TLineSteps::TLineSteps(TPoint p1, TPoint p2) {
+    X1 = p1.X;
+    Y1 = p1.Y;
+    DX = int64_t(p2.X) - X1;
+    DY = int64_t(p2.Y) - Y1;
     AlongX = (DX < 0 ? -DX : DX) > (DY < 0 ? -DY : DY);
     const int64_t main = AlongX ? DX : DY;
     Sign = main > 0 ? 1 : -1;
@@ -206,28 +206,28 @@ TLineSteps::TLineSteps(TPoint P1, TPoint P2) {
     Last = main > 0 ? D - 1 : D;
 }
 
-TPoint TLineSteps::At(int64_t I) const {
+TPoint TLineSteps::At(int64_t i) const {
     // The products stay within 128 bits for any 32-bit points.
-    const auto across = [&](int64_t diff) { return static_cast<int64_t>((static_cast<__int128>(I) * diff) / D); };
+    const auto across = [&](int64_t diff) { return static_cast<int64_t>((static_cast<__int128>(i) * diff) / D); };
     TPoint p;
     if (AlongX) {
-        p.X = static_cast<int32_t>(X1 + Sign * I);
+        p.X = static_cast<int32_t>(X1 + Sign * i);
         p.Y = static_cast<int32_t>(Y1 + across(DY));
     } else {
         p.X = static_cast<int32_t>(X1 + across(DX));
-        p.Y = static_cast<int32_t>(Y1 + Sign * I);
+        p.Y = static_cast<int32_t>(Y1 + Sign * i);
     }
     return p;
 }
 
-void TLineSteps::KeepVisible(int64_t OffsetX, int64_t OffsetY, int64_t W, int64_t H, int64_t TargetW,
-                             int64_t TargetH) {
+void TLineSteps::KeepVisible(int64_t offsetX, int64_t offsetY, int64_t w, int64_t h, int64_t targetW,
+                             int64_t targetH) {
     // Steps i whose main-axis corner c(i) = start + Sign * i - offset lies in
     // (-size, limit).
     const int64_t start = AlongX ? X1 : Y1;
-    const int64_t offset = AlongX ? OffsetX : OffsetY;
-    const int64_t size = AlongX ? W : H;
-    const int64_t limit = AlongX ? TargetW : TargetH;
+    const int64_t offset = AlongX ? offsetX : offsetY;
+    const int64_t size = AlongX ? w : h;
+    const int64_t limit = AlongX ? targetW : targetH;
     if (Sign > 0) {
         First = std::max(First, offset - size - start + 1);
         Last = std::min(Last, limit + offset - start - 1);
@@ -240,32 +240,32 @@ void TLineSteps::KeepVisible(int64_t OffsetX, int64_t OffsetY, int64_t W, int64_
 // Draws Stamp centred on every step of the line from P1 towards P2. Only the
 // steps whose stamp can reach the picture along the main axis are walked, so
 // a line far outside it costs nothing.
-void TISBInterpreter::StampLine(TPoint P1, TPoint P2, const TImage& Stamp) {
-    const int64_t hw = Stamp.Surface->w / 2, hh = Stamp.Surface->h / 2;
-    TLineSteps steps(P1, P2);
-    steps.KeepVisible(hw, hh, Stamp.Surface->w, Stamp.Surface->h, Target->Surface->w, Target->Surface->h);
+void TISBInterpreter::StampLine(TPoint p1, TPoint p2, const TImage& stamp) {
+    const int64_t hw = stamp.Surface->w / 2, hh = stamp.Surface->h / 2;
+    TLineSteps steps(p1, p2);
+    steps.KeepVisible(hw, hh, stamp.Surface->w, stamp.Surface->h, Target->Surface->w, Target->Surface->h);
     for (int64_t i = steps.First; i <= steps.Last && !OverBudget; ++i) {
         const TPoint p = steps.At(i);
-        DrawOnTarget(int64_t(p.X) - hw, int64_t(p.Y) - hh, Stamp);
+        DrawOnTarget(int64_t(p.X) - hw, int64_t(p.Y) - hh, stamp);
     }
 }
 
 // Executes one opcode; false when the program ends inside its operands.
-bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
-    switch (Opcode) {
+bool TISBInterpreter::Execute(uint8_t opcode, TCursor& cursor) {
+    switch (opcode) {
         case ISBOpcode::PaletteRGB:    // palette entries from RGB, mapped to the picture's format
         case ISBOpcode::PaletteRaw: {  // palette entries, raw 32-bit values
-            const uint32_t start = C.B(), n = C.B();
-            const uint32_t size = Opcode == ISBOpcode::PaletteRGB ? 3 : 4;
-            if (!C.Ok || !C.Has(uint64_t(n) * size)) return false;
+            const uint32_t start = cursor.B(), n = cursor.B();
+            const uint32_t size = opcode == ISBOpcode::PaletteRGB ? 3 : 4;
+            if (!cursor.Ok || !cursor.Has(uint64_t(n) * size)) return false;
             bool overflow = false;
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t value;
-                if (Opcode == ISBOpcode::PaletteRGB) {
-                    const uint8_t r = C.B(), g = C.B(), b = C.B();
+                if (opcode == ISBOpcode::PaletteRGB) {
+                    const uint8_t r = cursor.B(), g = cursor.B(), b = cursor.B();
                     value = MapTarget(r, g, b);
                 } else {
-                    value = C.D();
+                    value = cursor.D();
                 }
                 if (start + i < Palette.size()) Palette[start + i] = value;
                 else overflow = true;
@@ -276,17 +276,17 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
         case ISBOpcode::PixelBlock:       // pixel block, palette colours
         case ISBOpcode::KeyedPixelBlock:  // pixel block, palette colours, key byte leaves the pixel
         case ISBOpcode::PixelBlockRGB: {  // pixel block, RGB
-            const uint32_t x = C.W(), y = C.W(), w = C.W(), h = C.W();
-            const int key = Opcode == ISBOpcode::KeyedPixelBlock ? C.B() : -1;
-            const uint32_t size = Opcode == ISBOpcode::PixelBlockRGB ? 3 : 1;
-            if (!C.Ok || !C.Has(uint64_t(w) * h * size)) return false;
+            const uint32_t x = cursor.W(), y = cursor.W(), w = cursor.W(), h = cursor.W();
+            const int key = opcode == ISBOpcode::KeyedPixelBlock ? cursor.B() : -1;
+            const uint32_t size = opcode == ISBOpcode::PixelBlockRGB ? 3 : 1;
+            if (!cursor.Ok || !cursor.Has(uint64_t(w) * h * size)) return false;
             for (uint32_t r = 0; r < h; ++r)
                 for (uint32_t c = 0; c < w; ++c) {
-                    if (Opcode == ISBOpcode::PixelBlockRGB) {
-                        const uint8_t red = C.B(), green = C.B(), blue = C.B();
+                    if (opcode == ISBOpcode::PixelBlockRGB) {
+                        const uint8_t red = cursor.B(), green = cursor.B(), blue = cursor.B();
                         PutTargetPixel(int64_t(x) + c, int64_t(y) + r, MapTarget(red, green, blue));
                     } else {
-                        const uint8_t index = C.B();
+                        const uint8_t index = cursor.B();
                         if (index != key) PutTargetPixel(int64_t(x) + c, int64_t(y) + r, Palette[index]);
                     }
                 }
@@ -295,44 +295,44 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
         case ISBOpcode::SubImage:       // new sub-image, palette colours
         case ISBOpcode::SubImageRGB:    // new sub-image, RGB
         case ISBOpcode::SubImageRaw: {  // new sub-image, raw 32-bit values
-            const uint32_t slot = C.B(), w = C.W(), h = C.W();
-            const uint32_t size = Opcode == ISBOpcode::SubImage ? 1 : (Opcode == ISBOpcode::SubImageRGB ? 3 : 4);
-            if (!C.Ok || !C.Has(uint64_t(w) * h * size)) return false;
+            const uint32_t slot = cursor.B(), w = cursor.W(), h = cursor.W();
+            const uint32_t size = opcode == ISBOpcode::SubImage ? 1 : (opcode == ISBOpcode::SubImageRGB ? 3 : 4);
+            if (!cursor.Ok || !cursor.Has(uint64_t(w) * h * size)) return false;
             TImage* image = NewSubImage(slot, static_cast<int32_t>(w), static_cast<int32_t>(h));
             for (uint32_t r = 0; r < h; ++r)
                 for (uint32_t c = 0; c < w; ++c) {
                     uint32_t value;
-                    if (Opcode == ISBOpcode::SubImage) {
-                        value = Palette[C.B()];
-                    } else if (Opcode == ISBOpcode::SubImageRGB) {
-                        const uint8_t red = C.B(), green = C.B(), blue = C.B();
+                    if (opcode == ISBOpcode::SubImage) {
+                        value = Palette[cursor.B()];
+                    } else if (opcode == ISBOpcode::SubImageRGB) {
+                        const uint8_t red = cursor.B(), green = cursor.B(), blue = cursor.B();
                         value = image ? SDL_MapRGB(image->Surface->format, red, green, blue) : 0;
                     } else {
-                        value = C.D();
+                        value = cursor.D();
                     }
                     if (image) image->PutPixel(static_cast<int32_t>(c), static_cast<int32_t>(r), value);
                 }
             return true;
         }
         case ISBOpcode::DrawImage: {  // draw a sub-image
-            const uint32_t x = C.W(), y = C.W(), slot = C.B();
-            if (!C.Ok) return false;
+            const uint32_t x = cursor.W(), y = cursor.W(), slot = cursor.B();
+            if (!cursor.Ok) return false;
             if (TImage* image = SlotImage(slot)) DrawOnTarget(x, y, *image);
             return true;
         }
         case ISBOpcode::FreeImage: {  // free a sub-image
-            const uint32_t slot = C.B();
-            if (!C.Ok) return false;
+            const uint32_t slot = cursor.B();
+            if (!cursor.Ok) return false;
             if (ValidSlot(slot)) Images[slot].reset();
             return true;
         }
         case ISBOpcode::SetPoints: {  // point list
-            const uint32_t n = C.W();
-            if (!C.Ok || !C.Has(uint64_t(n) * 4)) return false;
+            const uint32_t n = cursor.W();
+            if (!cursor.Ok || !cursor.Has(uint64_t(n) * 4)) return false;
             Points.assign(n, TPoint{});
             for (TPoint& p : Points) {
-                p.X = C.W();
-                p.Y = C.W();
+                p.X = cursor.W();
+                p.Y = cursor.W();
             }
             return true;
         }
@@ -340,8 +340,8 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
             Points.clear();
             return true;
         case ISBOpcode::StampLine: {  // stamp along the line between two points
-            const uint32_t a = C.W(), b = C.W(), slot = C.B();
-            if (!C.Ok) return false;
+            const uint32_t a = cursor.W(), b = cursor.W(), slot = cursor.B();
+            if (!cursor.Ok) return false;
             TPoint p1, p2;
             if (TImage* image = SlotImage(slot))
                 if (PointAt(a, p1) && PointAt(b, p2)) StampLine(p1, p2, *image);
@@ -349,24 +349,24 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
         }
         case ISBOpcode::DrawAtPoints:   // sub-image at every point
         case ISBOpcode::DrawCentred: {  // sub-image centred on every point
-            const uint32_t slot = C.B();
-            if (!C.Ok) return false;
+            const uint32_t slot = cursor.B();
+            if (!cursor.Ok) return false;
             if (TImage* image = SlotImage(slot)) {
-                const int64_t ox = Opcode == ISBOpcode::DrawCentred ? image->Surface->w / 2 : 0;
-                const int64_t oy = Opcode == ISBOpcode::DrawCentred ? image->Surface->h / 2 : 0;
+                const int64_t ox = opcode == ISBOpcode::DrawCentred ? image->Surface->w / 2 : 0;
+                const int64_t oy = opcode == ISBOpcode::DrawCentred ? image->Surface->h / 2 : 0;
                 for (const TPoint& p : Points) DrawOnTarget(p.X - ox, p.Y - oy, *image);
             }
             return true;
         }
         case ISBOpcode::Fill: {  // fill, palette colour
-            const uint8_t index = C.B();
-            if (!C.Ok) return false;
+            const uint8_t index = cursor.B();
+            if (!cursor.Ok) return false;
             FillTarget(0, 0, Width, Height, Palette[index]);
             return true;
         }
         case ISBOpcode::FillRGB: {  // fill, RGB
-            const uint8_t r = C.B(), g = C.B(), b = C.B();
-            if (!C.Ok) return false;
+            const uint8_t r = cursor.B(), g = cursor.B(), b = cursor.B();
+            if (!cursor.Ok) return false;
             FillTarget(0, 0, Width, Height, MapTarget(r, g, b));
             return true;
         }
@@ -374,25 +374,25 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
         case ISBOpcode::VLine:       // vertical line, palette colour
         case ISBOpcode::HLineRGB:    // horizontal line, RGB
         case ISBOpcode::VLineRGB: {  // vertical line, RGB
-            const uint32_t x = C.W(), y = C.W(), length = C.W();
+            const uint32_t x = cursor.W(), y = cursor.W(), length = cursor.W();
             uint32_t color;
-            if (Opcode == ISBOpcode::HLine || Opcode == ISBOpcode::VLine) {
-                color = Palette[C.B()];
+            if (opcode == ISBOpcode::HLine || opcode == ISBOpcode::VLine) {
+                color = Palette[cursor.B()];
             } else {
-                const uint8_t r = C.B(), g = C.B(), b = C.B();
-                color = C.Ok ? MapTarget(r, g, b) : 0;
+                const uint8_t r = cursor.B(), g = cursor.B(), b = cursor.B();
+                color = cursor.Ok ? MapTarget(r, g, b) : 0;
             }
-            if (!C.Ok) return false;
-            if (Opcode == ISBOpcode::HLine || Opcode == ISBOpcode::HLineRGB)
+            if (!cursor.Ok) return false;
+            if (opcode == ISBOpcode::HLine || opcode == ISBOpcode::HLineRGB)
                 FillTarget(x, y, length, 1, color);
             else FillTarget(x, y, 1, length, color);
             return true;
         }
         case ISBOpcode::StampPolyline: {  // polyline of stamps through listed points
-            const uint32_t slot = C.B(), n = C.W();
-            if (!C.Ok || !C.Has(uint64_t(n) * 2)) return false;
+            const uint32_t slot = cursor.B(), n = cursor.W();
+            if (!cursor.Ok || !cursor.Has(uint64_t(n) * 2)) return false;
             std::vector<uint32_t> indexes(n);
-            for (uint32_t& index : indexes) index = C.W();
+            for (uint32_t& index : indexes) index = cursor.W();
             TImage* image = SlotImage(slot);
             if (!image) return true;
             for (uint32_t k = 1; k < n; ++k) {
@@ -403,29 +403,29 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
         }
         case ISBOpcode::Rect:       // filled rectangle, palette colour
         case ISBOpcode::RectRGB: {  // filled rectangle, RGB
-            const uint32_t x = C.W(), y = C.W(), w = C.W(), h = C.W();
+            const uint32_t x = cursor.W(), y = cursor.W(), w = cursor.W(), h = cursor.W();
             uint32_t color;
-            if (Opcode == ISBOpcode::Rect) {
-                color = Palette[C.B()];
+            if (opcode == ISBOpcode::Rect) {
+                color = Palette[cursor.B()];
             } else {
-                const uint8_t r = C.B(), g = C.B(), b = C.B();
-                color = C.Ok ? MapTarget(r, g, b) : 0;
+                const uint8_t r = cursor.B(), g = cursor.B(), b = cursor.B();
+                color = cursor.Ok ? MapTarget(r, g, b) : 0;
             }
-            if (!C.Ok) return false;
+            if (!cursor.Ok) return false;
             FillTarget(x, y, w, h, color);
             return true;
         }
         case ISBOpcode::Pixel:       // one pixel, palette colour
         case ISBOpcode::PixelRGB: {  // one pixel, RGB
-            const uint32_t x = C.W(), y = C.W();
+            const uint32_t x = cursor.W(), y = cursor.W();
             uint32_t color;
-            if (Opcode == ISBOpcode::Pixel) {
-                color = Palette[C.B()];
+            if (opcode == ISBOpcode::Pixel) {
+                color = Palette[cursor.B()];
             } else {
-                const uint8_t r = C.B(), g = C.B(), b = C.B();
-                color = C.Ok ? MapTarget(r, g, b) : 0;
+                const uint8_t r = cursor.B(), g = cursor.B(), b = cursor.B();
+                color = cursor.Ok ? MapTarget(r, g, b) : 0;
             }
-            if (!C.Ok) return false;
+            if (!cursor.Ok) return false;
             PutTargetPixel(x, y, color);
             return true;
         }
@@ -437,28 +437,28 @@ bool TISBInterpreter::Execute(uint8_t Opcode, TCursor& C) {
         case ISBOpcode::HLinesRGB:    // n horizontal lines, RGB
         case ISBOpcode::VLines:       // n vertical lines, palette colour
         case ISBOpcode::VLinesRGB: {  // n vertical lines, RGB
-            const uint32_t n = C.W();
+            const uint32_t n = cursor.W();
             const bool rgb =
-                Opcode == ISBOpcode::PixelsRGB || Opcode == ISBOpcode::HLinesRGB || Opcode == ISBOpcode::VLinesRGB;
+                opcode == ISBOpcode::PixelsRGB || opcode == ISBOpcode::HLinesRGB || opcode == ISBOpcode::VLinesRGB;
             uint32_t color;
             if (rgb) {
-                const uint8_t r = C.B(), g = C.B(), b = C.B();
-                color = C.Ok ? MapTarget(r, g, b) : 0;
+                const uint8_t r = cursor.B(), g = cursor.B(), b = cursor.B();
+                color = cursor.Ok ? MapTarget(r, g, b) : 0;
             } else {
-                color = Palette[C.B()];
+                color = Palette[cursor.B()];
             }
-            const uint32_t size = (Opcode <= ISBOpcode::PixelsRGB) ? 4 : (Opcode <= ISBOpcode::RectsToo ? 8 : 6);
-            if (!C.Ok || !C.Has(uint64_t(n) * size)) return false;
+            const uint32_t size = (opcode <= ISBOpcode::PixelsRGB) ? 4 : (opcode <= ISBOpcode::RectsToo ? 8 : 6);
+            if (!cursor.Ok || !cursor.Has(uint64_t(n) * size)) return false;
             for (uint32_t i = 0; i < n; ++i) {
-                const uint32_t x = C.W(), y = C.W();
-                if (Opcode <= ISBOpcode::PixelsRGB) {
+                const uint32_t x = cursor.W(), y = cursor.W();
+                if (opcode <= ISBOpcode::PixelsRGB) {
                     PutTargetPixel(x, y, color);
-                } else if (Opcode <= ISBOpcode::RectsToo) {
-                    const uint32_t w = C.W(), h = C.W();
+                } else if (opcode <= ISBOpcode::RectsToo) {
+                    const uint32_t w = cursor.W(), h = cursor.W();
                     FillTarget(x, y, w, h, color);
                 } else {
-                    const uint32_t length = C.W();
-                    if (Opcode <= ISBOpcode::HLinesRGB)
+                    const uint32_t length = cursor.W();
+                    if (opcode <= ISBOpcode::HLinesRGB)
                         FillTarget(x, y, length, 1, color);
                     else FillTarget(x, y, 1, length, color);
                 }

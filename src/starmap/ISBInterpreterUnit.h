@@ -25,19 +25,19 @@ struct TPoint {
 // coordinates runs i = 1 .. D (leaves out P1, reaches P2). Equal points give
 // no steps.
 struct TLineSteps {
-    TLineSteps(TPoint P1, TPoint P2);
+    TLineSteps(TPoint p1, TPoint p2);
 
     bool AlongX = false;  // the main axis is x
     int64_t First = 0;    // first step
     int64_t Last = -1;    // last step (inclusive); Last < First: none
 
     // The point of step i.
-    TPoint At(int64_t I) const;
+    TPoint At(int64_t i) const;
     // Narrows First .. Last to the steps at which a W x H picture drawn with
     // its corner at the step's point less (OffsetX, OffsetY) reaches into a
     // TargetW x TargetH picture along the main axis (the other steps cannot
     // draw anything there).
-    void KeepVisible(int64_t OffsetX, int64_t OffsetY, int64_t W, int64_t H, int64_t TargetW, int64_t TargetH);
+    void KeepVisible(int64_t offsetX, int64_t offsetY, int64_t w, int64_t h, int64_t targetW, int64_t targetH);
 
 private:
     int64_t X1 = 0, Y1 = 0, DX = 0, DY = 0, D = 0, Sign = 1;
@@ -119,10 +119,10 @@ public:
 
     // Reads an ISB file from the stream's position. A wrong signature logs
     // "Not an ISB file!" and leaves nothing loaded (Width = Height = -1).
-    void Load(TStream& Stream);
+    void Load(TStream& stream);
     // Opens the name through the stream opener (which raises for a name it
     // cannot find) and loads it.
-    void Load(const std::string& FileName);
+    void Load(const std::string& fileName);
 
     // Runs the program from its start onto a new black Width x Height
     // picture and returns it; the caller owns it. Palette, Points and Images
@@ -132,23 +132,23 @@ public:
 private:
     class TCursor;
 
-    bool Execute(uint8_t Opcode, TCursor& Cursor);
-    void Warn(const std::string& Text);
+    bool Execute(uint8_t opcode, TCursor& cursor);
+    void Warn(const std::string& text);
 
-    bool ValidSlot(uint32_t Slot);
-    TImage* SlotImage(uint32_t Slot);
-    bool PointAt(uint32_t Index, TPoint& P);
-    TImage* NewSubImage(uint32_t Slot, int32_t W, int32_t H);
+    bool ValidSlot(uint32_t slot);
+    TImage* SlotImage(uint32_t slot);
+    bool PointAt(uint32_t index, TPoint& p);
+    TImage* NewSubImage(uint32_t slot, int32_t w, int32_t h);
 
     // Counts drawing work; false (after one warning) once the budget is used up.
-    bool Spend(int64_t Units);
+    bool Spend(int64_t units);
     bool OverBudget = false;
 
-    void PutTargetPixel(int64_t X, int64_t Y, uint32_t Color);
-    void FillTarget(int64_t X, int64_t Y, int64_t W, int64_t H, uint32_t Color);
-    void DrawOnTarget(int64_t X, int64_t Y, const TImage& Source);
-    void StampLine(TPoint P1, TPoint P2, const TImage& Stamp);
-    uint32_t MapTarget(uint8_t R, uint8_t G, uint8_t B) const;
+    void PutTargetPixel(int64_t x, int64_t y, uint32_t color);
+    void FillTarget(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t color);
+    void DrawOnTarget(int64_t x, int64_t y, const TImage& source);
+    void StampLine(TPoint p1, TPoint p2, const TImage& stamp);
+    uint32_t MapTarget(uint8_t r, uint8_t g, uint8_t b) const;
 };
 
 extern const TUnitInfo ISBInterpreterUnitInfo;

@@ -12,6 +12,6 @@ public:
     // 0, and both are kept within the screen's 18 entries (a level reached
     // beyond the galaxy, 30 included, makes every star visited and the link
     // the next target).
-    TStarMap1(TXMapPack* Pack, int32_t LevelReached, int32_t Current);
+    TStarMap1(TXMapPack* pack, int32_t levelReached, int32_t current);
     ~TStarMap1() override;
 };

@@ -11,6 +11,6 @@ public:
     // LevelReached and Current are level numbers; outside 17-29 they count
     // as 17, except a level reached of 30 (every level done), which makes
     // every star visited.
-    TStarMap2(TXMapPack* Pack, int32_t LevelReached, int32_t Current);
+    TStarMap2(TXMapPack* pack, int32_t levelReached, int32_t current);
     ~TStarMap2() override;
 };

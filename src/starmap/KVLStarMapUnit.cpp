@@ -28,9 +28,9 @@ constexpr double Pi = 3.14159265358979323846;
 
 // A name's integer value from a map's extra lines; false when it is
 // missing or not a number.
-bool ExtraValue(const TXMap& Map, const std::string& Name, int32_t& Value) {
+bool ExtraValue(const TXMap& map, const std::string& name, int32_t& value) {
     try {
-        Value = StrToInt(Map.ExtraLines->Values(Name));
+        value = StrToInt(map.ExtraLines->Values(name));
         return true;
     } catch (const EConvertError&) {
         return false;
@@ -55,11 +55,11 @@ int32_t MapSpeed(int32_t d) {
 }
 
 // Moves Position toward Target by the speed its distance gives; returns the speed.
-int32_t ScrollStep(int32_t& Position, int32_t Target, int32_t (*Speed)(int32_t)) {
-    const int64_t distance = std::abs(int64_t(Position) - Target);
-    const int32_t speed = Speed(static_cast<int32_t>(std::min<int64_t>(distance, INT32_MAX)));
-    if (Position < Target) Position += speed;
-    else if (Position > Target) Position -= speed;
+int32_t ScrollStep(int32_t& position, int32_t target, int32_t (*speedOf)(int32_t)) {
+    const int64_t distance = std::abs(int64_t(position) - target);
+    const int32_t speed = speedOf(static_cast<int32_t>(std::min<int64_t>(distance, INT32_MAX)));
+    if (position < target) position += speed;
+    else if (position > target) position -= speed;
     return speed;
 }
 
@@ -88,20 +88,20 @@ TStarMap::~TStarMap() {
     QV_SDL::ClearScreen(0, 0, 0);
 }
 
-void TStarMap::Build(TXMapPack* Pack, const TLayout& Layout) {
-    LinkEntry = Layout.LinkEntry;
-    LinkResult = Layout.LinkResult;
-    LevelOffset = Layout.LevelOffset;
+void TStarMap::Build(TXMapPack* pack, const TLayout& layout) {
+    LinkEntry = layout.LinkEntry;
+    LinkResult = layout.LinkResult;
+    LevelOffset = layout.LevelOffset;
     // The screens bring both into range; this keeps every index within the entries.
-    Reached = std::clamp(Reached, 0, std::max(Layout.EntryCount - 1, 0));
-    Current = std::clamp(Current, 0, std::max(Layout.EntryCount - 1, 0));
+    Reached = std::clamp(Reached, 0, std::max(layout.EntryCount - 1, 0));
+    Current = std::clamp(Current, 0, std::max(layout.EntryCount - 1, 0));
 
     {
         TISBInterpreter interpreter;
-        interpreter.Load(Layout.ProgramName);
+        interpreter.Load(layout.ProgramName);
         Sky = interpreter.Run();
     }
-    ReadEntries(Pack, Layout);
+    ReadEntries(pack, layout);
 
     const TMapData& current = Entries[static_cast<size_t>(Current)];
     MapScrollTarget = ClampMapScroll(current.X - 320);
@@ -123,18 +123,18 @@ void TStarMap::Build(TXMapPack* Pack, const TLayout& Layout) {
     StripScrollSpeed = 0;
 }
 
-void TStarMap::ReadEntries(TXMapPack* Pack, const TLayout& Layout) {
-    Entries.assign(static_cast<size_t>(Layout.EntryCount), TMapData{});
-    for (int32_t i = 0; i < Layout.EntryCount; ++i) {
+void TStarMap::ReadEntries(TXMapPack* pack, const TLayout& layout) {
+    Entries.assign(static_cast<size_t>(layout.EntryCount), TMapData{});
+    for (int32_t i = 0; i < layout.EntryCount; ++i) {
         TMapData& entry = Entries[static_cast<size_t>(i)];
-        if (i == Layout.LinkEntry) {
-            entry.X = Layout.LinkX;
-            entry.Y = Layout.LinkY;
+        if (i == layout.LinkEntry) {
+            entry.X = layout.LinkX;
+            entry.Y = layout.LinkY;
             entry.Name = "WARP";
             continue;
         }
-        const int32_t index = i + Layout.LevelOffset;
-        std::unique_ptr<TXMap> map = Pack ? Pack->GetMap(index) : nullptr;
+        const int32_t index = i + layout.LevelOffset;
+        std::unique_ptr<TXMap> map = pack ? pack->GetMap(index) : nullptr;
         if (!map) {
             LogWarning("Map " + IntToStr(index) + " is missing from the map pack: its star stands at (0, 0) without a name.",
                        CreateTag);
@@ -145,24 +145,24 @@ void TStarMap::ReadEntries(TXMapPack* Pack, const TLayout& Layout) {
     }
 }
 
-int32_t TStarMap::ClampMapScroll(int32_t X) const {
+int32_t TStarMap::ClampMapScroll(int32_t scroll) const {
     const int64_t skyWidth = Sky && Sky->Surface ? Sky->Surface->w : 0;
-    int64_t x = std::max<int64_t>(X, 0);
+    int64_t x = std::max<int64_t>(scroll, 0);
     x = std::min<int64_t>(x, skyWidth - ViewWidth);
     return static_cast<int32_t>(x);
 }
 
 // Every ninth step of the stamp line from the fourth, the dot's corner at
 // the step's point less (3, 3).
-void TStarMap::DrawPath(const TImage& Dot, const TMapData& From, const TMapData& To) {
-    if (!Sky || !Sky->Surface || !Dot.Surface) return;
-    TLineSteps steps(TPoint{From.X, From.Y}, TPoint{To.X, To.Y});
-    steps.KeepVisible(3, 3, Dot.Surface->w, Dot.Surface->h, Sky->Surface->w, Sky->Surface->h);
+void TStarMap::DrawPath(const TImage& dot, const TMapData& from, const TMapData& to) {
+    if (!Sky || !Sky->Surface || !dot.Surface) return;
+    TLineSteps steps(TPoint{from.X, from.Y}, TPoint{to.X, to.Y});
+    steps.KeepVisible(3, 3, dot.Surface->w, dot.Surface->h, Sky->Surface->w, Sky->Surface->h);
     int64_t i = std::max<int64_t>(steps.First, 0);
     i += ((4 - i % 9) + 9) % 9;  // the first step with i mod 9 = 4
     for (; i <= steps.Last; i += 9) {
         const TPoint p = steps.At(i);
-        Sky->Draw(p.X - 3, p.Y - 3, Dot);
+        Sky->Draw(p.X - 3, p.Y - 3, dot);
     }
 }
 

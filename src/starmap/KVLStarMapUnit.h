@@ -74,17 +74,17 @@ protected:
     // Builds the screen: the sky, the entries from the pack's maps, the
     // paths and stars, the cursor and the strip. Reached and Current must
     // already be within the entries.
-    void Build(TXMapPack* Pack, const TLayout& Layout);
+    void Build(TXMapPack* pack, const TLayout& layout);
 
 private:
     int32_t LinkEntry = 0;
     int32_t LinkResult = 0;
     int32_t LevelOffset = 0;
 
-    void ReadEntries(TXMapPack* Pack, const TLayout& Layout);
-    void DrawPath(const TImage& Dot, const TMapData& From, const TMapData& To);
+    void ReadEntries(TXMapPack* pack, const TLayout& layout);
+    void DrawPath(const TImage& dot, const TMapData& from, const TMapData& to);
     void DrawStars();
     void BuildStrip();
     void RecomputeTargets();
-    int32_t ClampMapScroll(int32_t X) const;
+    int32_t ClampMapScroll(int32_t scroll) const;
 };

@@ -173,16 +173,16 @@ const std::vector<TSoundRecipe>& SoundRecipes() {
     return recipes;
 }
 
-uint32_t RecipeSamples(const TSoundRecipe& Recipe) {
+uint32_t RecipeSamples(const TSoundRecipe& recipe) {
     uint32_t n = 0;
-    for (const TTone& t : Recipe.Tones) n = std::max(n, Samples(t.StartMs) + Samples(t.LengthMs));
+    for (const TTone& t : recipe.Tones) n = std::max(n, Samples(t.StartMs) + Samples(t.LengthMs));
     return n;
 }
 
-std::vector<int16_t> Synthesise(const TSoundRecipe& Recipe) {
-    std::vector<int32_t> work(static_cast<size_t>(RecipeSamples(Recipe)) * Oversampling, 0);
-    for (const TTone& t : Recipe.Tones) AddTone(t, Recipe.Seed, work);
-    std::vector<int32_t> mix(RecipeSamples(Recipe), 0);
+std::vector<int16_t> Synthesise(const TSoundRecipe& recipe) {
+    std::vector<int32_t> work(static_cast<size_t>(RecipeSamples(recipe)) * Oversampling, 0);
+    for (const TTone& t : recipe.Tones) AddTone(t, recipe.Seed, work);
+    std::vector<int32_t> mix(RecipeSamples(recipe), 0);
     for (size_t i = 0; i < mix.size(); ++i) {
         int32_t sum = 0;
         for (uint32_t k = 0; k < Oversampling; ++k) sum += work[i * Oversampling + k];
@@ -190,27 +190,27 @@ std::vector<int16_t> Synthesise(const TSoundRecipe& Recipe) {
     }
     int64_t peak = 0;
     for (int32_t s : mix) peak = std::max<int64_t>(peak, std::abs(s));
-    const int64_t target = 32767LL * std::clamp(Recipe.PeakPercent, 0, 100) / 100;
+    const int64_t target = 32767LL * std::clamp(recipe.PeakPercent, 0, 100) / 100;
     std::vector<int16_t> out(mix.size());
     for (size_t i = 0; i < mix.size(); ++i)
         out[i] = static_cast<int16_t>(peak == 0 ? 0 : (mix[i] * target + (mix[i] < 0 ? -peak / 2 : peak / 2)) / peak);
     return out;
 }
 
-std::string MakeWave(const std::vector<int16_t>& Samples, uint32_t Rate) {
+std::string MakeWave(const std::vector<int16_t>& samples, uint32_t rate) {
     TMemoryStream out;
     TRiffWriter w(out);
     w.BeginForm("WAVE");
     TMemoryStream format;
     format.WriteU16(1);         // PCM
     format.WriteU16(1);         // mono
-    format.WriteU32(Rate);
-    format.WriteU32(Rate * 2);  // bytes per second
+    format.WriteU32(rate);
+    format.WriteU32(rate * 2);  // bytes per second
     format.WriteU16(2);         // bytes per frame
     format.WriteU16(16);        // bits per sample
     w.WriteChunk("fmt ", format);
     TMemoryStream data;
-    for (int16_t s : Samples) data.WriteU16(static_cast<uint16_t>(s));
+    for (int16_t s : samples) data.WriteU16(static_cast<uint16_t>(s));
     w.WriteChunk("data", data);
     w.EndChunk();
     return out.AsString();

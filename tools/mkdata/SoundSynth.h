@@ -45,10 +45,10 @@ const std::vector<TSoundRecipe>& SoundRecipes();
 
 // The recipe's samples at SynthRate: as long as its latest-ending tone,
 // scaled so that the loudest sample is PeakPercent of full scale.
-std::vector<int16_t> Synthesise(const TSoundRecipe& Recipe);
+std::vector<int16_t> Synthesise(const TSoundRecipe& recipe);
 
 // A RIFF WAVE file: 16-bit mono PCM.
-std::string MakeWave(const std::vector<int16_t>& Samples, uint32_t Rate);
+std::string MakeWave(const std::vector<int16_t>& samples, uint32_t rate);
 
 // The length in samples Synthesise gives the recipe.
-uint32_t RecipeSamples(const TSoundRecipe& Recipe);
+uint32_t RecipeSamples(const TSoundRecipe& recipe);

@@ -77,18 +77,18 @@ TGreyMask TTextRaster::Text(const std::string& text, int letterSpacing) const {
 }
 
 TGlyphBitmap ChevronGlyph(int capHeight, bool pointsLeft) {
-    constexpr int Thick = 4;
+    constexpr int thick = 4;
     int half = std::max(2, (capHeight * 3 / 4) / 2);  // rows from the tip to either end
     TGlyphBitmap g;
     g.Rows = 2 * half + 1;
-    g.Width = half + Thick;
+    g.Width = half + thick;
     g.Left = 1;
     g.Advance = g.Width + 3;
     g.Top = (capHeight + g.Rows + 1) / 2;
     g.Grey.assign(static_cast<size_t>(g.Width) * g.Rows, 0);
     for (int y = 0; y < g.Rows; ++y) {
         int from = std::abs(y - half);
-        for (int x = from; x < from + Thick; ++x) g.Grey[y * g.Width + (pointsLeft ? x : g.Width - 1 - x)] = 255;
+        for (int x = from; x < from + thick; ++x) g.Grey[y * g.Width + (pointsLeft ? x : g.Width - 1 - x)] = 255;
     }
     return g;
 }

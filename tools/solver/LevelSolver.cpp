@@ -172,52 +172,52 @@ struct TNode {
 
 class TSearch {
 public:
-    TSearch(const TSolverOptions& Options, int32_t TimeLimit) : Opt(Options), Limit(TimeLimit) {}
+    TSearch(const TSolverOptions& options, int32_t timeLimit) : Opt(options), Limit(timeLimit) {}
 
     const TSolverOptions& Opt;
     int32_t Limit;
     int64_t TicksRun = 0;
 
     // One tick on the live state.
-    void Tick(uint8_t Keys) {
-        HoldReplayKeys(Keys);
+    void Tick(uint8_t keys) {
+        HoldReplayKeys(keys);
         Map->Update();
         Scoreboard->SetTime(Scoreboard->Time - 1);
         ++TicksRun;
     }
 
-    static bool PlayerAt(int32_t C, int32_t R) { return dynamic_cast<TPlayer*>(Map->GetObject(C, R)) != nullptr; }
+    static bool PlayerAt(int32_t c, int32_t r) { return dynamic_cast<TPlayer*>(Map->GetObject(c, r)) != nullptr; }
     static bool Cleared() { return Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0; }
 
     // Judges the live state (which it changes): runs it on without keys.
-    void Judge(TNode& Node, int32_t PlayerC, int32_t PlayerR) {
+    void Judge(TNode& node, int32_t playerC, int32_t playerR) {
         const int32_t bombs = Scoreboard->Bombs;
         // Enemies already gone count more than ones the lookahead only foresees.
         const int32_t present = Scoreboard->Trigons + Scoreboard->Circsaws;
-        int32_t c = PlayerC, r = PlayerR;
+        int32_t c = playerC, r = playerR;
         bool alive = PlayerAt(c, r);
         int32_t ticks = 0;
-        Node.WinTick = -1;
-        if (alive && Cleared()) Node.WinTick = static_cast<int32_t>(Node.Keys.size());
-        while (Node.WinTick < 0 && ticks < Opt.Lookahead && alive) {
+        node.WinTick = -1;
+        if (alive && Cleared()) node.WinTick = static_cast<int32_t>(node.Keys.size());
+        while (node.WinTick < 0 && ticks < Opt.Lookahead && alive) {
             Tick(0);
             ++ticks;
             alive = PlayerAt(c, r);
-            if (alive && Cleared()) Node.WinTick = static_cast<int32_t>(Node.Keys.size()) + ticks;
+            if (alive && Cleared()) node.WinTick = static_cast<int32_t>(node.Keys.size()) + ticks;
         }
         const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
         int32_t shields = 0, nearest = 0;
-        for (int32_t i = 0; i < Cells; ++i) shields += Node.State.Tiles[i] == 'x';
+        for (int32_t i = 0; i < Cells; ++i) shields += node.State.Tiles[i] == 'x';
         // The way to the nearest enemy left: a plain guide toward the next target.
-        if (Node.State.PlayerColumn >= 0) {
+        if (node.State.PlayerColumn >= 0) {
             nearest = 99;
-            for (const TObjectRecord& o : Node.State.Objects)
+            for (const TObjectRecord& o : node.State.Objects)
                 if (o.Kind == '1' || o.Kind == '2')
-                    nearest = std::min(nearest, std::abs(o.Column - Node.State.PlayerColumn) +
-                                                    std::abs(o.Row - Node.State.PlayerRow));
+                    nearest = std::min(nearest, std::abs(o.Column - node.State.PlayerColumn) +
+                                                    std::abs(o.Row - node.State.PlayerRow));
             if (nearest == 99) nearest = 0;
         }
-        Node.Cost = enemies * 1000.0 + present * 300.0 + (alive ? 0 : 20000.0) + static_cast<double>(Node.Keys.size()) +
+        node.Cost = enemies * 1000.0 + present * 300.0 + (alive ? 0 : 20000.0) + static_cast<double>(node.Keys.size()) +
                     (8 - std::min(bombs, 8)) * 15.0 + shields * 12.0 + nearest * 4.0;
     }
 
@@ -263,9 +263,9 @@ public:
         }
         return reach;
     }
-    static std::vector<int32_t> PathTo(const TReach& reach, int32_t C, int32_t R) {
+    static std::vector<int32_t> PathTo(const TReach& reach, int32_t c, int32_t r) {
         std::vector<int32_t> path;
-        int32_t i = C * MapSize + R;
+        int32_t i = c * MapSize + r;
         while (reach.From[i] >= 0) {
             const int32_t d = reach.From[i];
             path.push_back(d);
@@ -277,23 +277,23 @@ public:
 
     // Walks the path on the live state; false when a step did not land
     // where planned or would have met an enemy or an explosion.
-    bool Walk(const std::vector<int32_t>& Path, int32_t& C, int32_t& R, std::vector<uint8_t>& Keys) {
-        for (int32_t d : Path) {
-            const int32_t nc = C + Steps[d][0], nr = R + Steps[d][1];
+    bool Walk(const std::vector<int32_t>& path, int32_t& c, int32_t& r, std::vector<uint8_t>& keys) {
+        for (int32_t d : path) {
+            const int32_t nc = c + Steps[d][0], nr = r + Steps[d][1];
             const int32_t t = Map->GetTile(nc, nr);
             if (!Walkable(t) && t != TileVacated) return false;
             Tick(StepKeys[d]);
-            Keys.push_back(StepKeys[d]);
+            keys.push_back(StepKeys[d]);
             if (!PlayerAt(nc, nr)) return false;
-            C = nc;
-            R = nr;
+            c = nc;
+            r = nr;
         }
         return true;
     }
 
-    std::vector<TNode> Expand(const TNode& Node) {
+    std::vector<TNode> Expand(const TNode& node) {
         std::vector<TNode> children;
-        const TSnapshot& s = Node.State;
+        const TSnapshot& s = node.State;
         const TReach reach = Reach(s);
 
         auto enemyNear = [&](int32_t c, int32_t r, int32_t dist) {
@@ -335,8 +335,8 @@ public:
         auto tryAction = [&](const std::vector<int32_t>& path, uint8_t final, bool timed, bool dropsBomb) {
             Restore(s);
             TNode base;
-            base.Keys = Node.Keys;
-            base.BombsUsed = Node.BombsUsed;
+            base.Keys = node.Keys;
+            base.BombsUsed = node.BombsUsed;
             int32_t c = s.PlayerColumn, r = s.PlayerRow;
             if (!Walk(path, c, r, base.Keys)) return;
             if (static_cast<int32_t>(base.Keys.size()) >= Limit) return;
@@ -470,8 +470,8 @@ public:
             if (w == 8 && !nothingElse) continue;
             Restore(s);
             TNode child;
-            child.Keys = Node.Keys;
-            child.BombsUsed = Node.BombsUsed;
+            child.Keys = node.Keys;
+            child.BombsUsed = node.BombsUsed;
             const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
             const int32_t most = w > 0 ? w : Opt.Lookahead;
             bool ok = true, happened = false;
@@ -490,9 +490,9 @@ public:
         return children;
     }
 
-    static int32_t FinalDirection(uint8_t Keys) {
+    static int32_t FinalDirection(uint8_t keys) {
         for (int32_t d = 0; d < 4; ++d)
-            if (Keys == StepKeys[d]) return d;
+            if (keys == StepKeys[d]) return d;
         return 0;
     }
 
@@ -505,16 +505,16 @@ public:
 
 }  // namespace
 
-TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOptions& Options) {
+TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOptions& options) {
     TSolution solution;
     std::string error;
-    if (!StartLevelState(TileMap, Seed, error)) {
+    if (!StartLevelState(tileMap, seed, error)) {
         solution.Message = error;
         return solution;
     }
-    int32_t limit = Options.TimeLimit;
-    if (limit <= 0) ReadLevelTime(TileMap, limit);
-    TSearch search(Options, limit);
+    int32_t limit = options.TimeLimit;
+    if (limit <= 0) ReadLevelTime(tileMap, limit);
+    TSearch search(options, limit);
 
     TNode root;
     root.State = Save();
@@ -528,7 +528,7 @@ TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOption
     beam.push_back(std::move(root));
     const TNode* winner = nullptr;
     std::vector<TNode> children;
-    for (int32_t round = 1; round <= Options.MaxRounds && !winner; ++round) {
+    for (int32_t round = 1; round <= options.MaxRounds && !winner; ++round) {
         children.clear();
         for (const TNode& node : beam) {
             std::vector<TNode> more = search.Expand(node);
@@ -545,16 +545,16 @@ TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOption
         std::unordered_map<uint64_t, bool> seen;
         std::vector<TNode> next;
         for (TNode& n : children) {
-            if (static_cast<int32_t>(next.size()) >= Options.BeamWidth) break;
+            if (static_cast<int32_t>(next.size()) >= options.BeamWidth) break;
             if (static_cast<int32_t>(n.Keys.size()) >= limit) continue;
             if (seen.count(n.Signature)) continue;
             seen[n.Signature] = true;
             next.push_back(std::move(n));
         }
-        if (Options.Verbose && !next.empty())
+        if (options.Verbose && !next.empty())
             std::fprintf(stderr, "round %d: %zu states, best cost %.0f (%zu ticks, %d enemies)\n", round, next.size(),
                          next[0].Cost, next[0].Keys.size(), next[0].State.Trigons + next[0].State.Circsaws);
-        if (Options.Verbose && !next.empty()) {
+        if (options.Verbose && !next.empty()) {
             std::string keys;
             for (size_t k = 0; k < next[0].Keys.size();) {
                 size_t j = k;
@@ -574,7 +574,7 @@ TSolution SolveLevel(const TTileMap& TileMap, uint32_t Seed, const TSolverOption
         solution.Ticks = winner->WinTick;
         solution.BombsUsed = winner->BombsUsed;
     } else {
-        solution.Message = "no solution found within " + std::to_string(Options.MaxRounds) + " moves and " +
+        solution.Message = "no solution found within " + std::to_string(options.MaxRounds) + " moves and " +
                            std::to_string(limit) + " ticks";
     }
     solution.TicksSimulated = search.TicksRun;
