@@ -52,9 +52,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # A short fuzz pass: every libFuzzer harness runs for a bounded time (20 s
-# each, QM_FUZZ_SECONDS to change it) from the seeds the engine's writers
-# make and the entries of the game data just built. A crash, a leak, a
-# sanitizer report or a hang of more than 10 s fails the run.
+# each, QM_FUZZ_SECONDS to change it) from its kept corpus (fuzz/corpus/, read
+# only), the seeds the engine's writers make and the entries of the game data
+# just built. A crash, a leak, a sanitizer report or a hang of more than 10 s
+# fails the run.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQM_FUZZ=ON -DQM_TESTS=OFF -DQM_BENCH=OFF \
   -DQM_TOOLS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz --target fuzzers -j"$jobs"
@@ -63,11 +64,11 @@ rm -rf build-fuzz/seeds build-fuzz/ci-corpus
 for harness in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$harness")
   { [ -f "$harness" ] && [ -x "$harness" ] && [ "$name" != fuzz_seeds ]; } || continue
-  mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/seeds/$name"
+  mkdir -p "build-fuzz/ci-corpus/$name" "build-fuzz/seeds/$name" "fuzz/corpus/$name"
   echo "Fuzzing $name for ${QM_FUZZ_SECONDS:-20} s"
   log="build-fuzz/ci-corpus/$name.log"
   if ! "$harness" -max_total_time="${QM_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="build-fuzz/ci-corpus/$name-" "build-fuzz/ci-corpus/$name" "build-fuzz/seeds/$name" \
+      -artifact_prefix="build-fuzz/ci-corpus/$name-" "build-fuzz/ci-corpus/$name" "fuzz/corpus/$name" "build-fuzz/seeds/$name" \
       > "$log" 2>&1; then
     tail -n 60 "$log"
     echo "FAIL: $name found a fault (the input is in build-fuzz/ci-corpus/)"
