@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Configures every combination of the build options QM_TESTS, QM_TOOLS,
 # QM_BENCH, QM_SANITIZE and QM_FUZZ (32; QM_FUZZ with clang, the others with
-# the default compiler), then builds a set of them that covers every pair of
-# option values, and runs the tests of the covering builds that have tests
-# and no sanitizer.
+# the default compiler), builds each one and runs the tests of every build
+# that has them (under the sanitizers where the build has them). Builds of
+# the same compiler flags follow each other, so ccache serves most of them.
 #   bash scripts/build_options.sh [WORK_DIR]      (default /tmp/qm-options)
 # Each build goes to WORK_DIR/<options>; ccache is used when present.
 set -uo pipefail
@@ -38,9 +38,19 @@ failed=0
   if configure "$bits"; then echo "configured $bits"; else echo "CONFIGURE FAILED $bits ($(dir_of "$bits").configure.log)"; failed=1; fi
 done
 
-# Every pair of values of any two options appears in one of these rows
-# (TESTS TOOLS BENCH SANITIZE FUZZ). COVER="10000 01001" builds only those.
-read -r -a cover <<<"${COVER:-11111 10000 01001 00110 11010 01100 10101}"
+# The builds to make, as bits TESTS TOOLS BENCH SANITIZE FUZZ: all 32 unless
+# COVER names some (COVER="10000 01001"). "pairs" builds a set of 7 in which
+# every pair of values of any two options appears.
+if [ "${COVER:-}" = pairs ]; then
+  cover=(11111 10000 01001 00110 11010 01100 10101)
+elif [ -n "${COVER:-}" ]; then
+  read -r -a cover <<<"$COVER"
+else
+  cover=()
+  for flags in 00 10 01 11; do
+    for n in $(seq 7 -1 0); do cover+=("$(( (n >> 2) & 1 ))$(( (n >> 1) & 1 ))$(( n & 1 ))$flags"); done
+  done
+fi
 for bits in "${cover[@]}"; do
   dir=$(dir_of "$bits")
   if cmake --build "$dir" -j"${JOBS:-2}" > "$dir.build.log" 2>&1; then
@@ -52,8 +62,10 @@ for bits in "${cover[@]}"; do
     failed=1
     continue
   fi
-  if [ "${bits:0:1}" = 1 ] && [ "${bits:3:1}" = 0 ] && [ "${bits:4:1}" = 0 ]; then
-    if SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --test-dir "$dir" -j"${JOBS:-2}" > "$dir.test.log" 2>&1; then
+  if [ "${bits:0:1}" = 1 ]; then
+    if SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$dir" -j"${JOBS:-2}" > "$dir.test.log" 2>&1; then
       echo "tests passed $bits ($(grep -o 'tests passed, .*' "$dir.test.log" | tail -1))"
     else
       echo "TESTS FAILED $bits ($dir.test.log)"
