@@ -26,6 +26,6 @@ private:
     void Spread();
 };
 
-// Stores a new explosion in the cell (destroying what stood there); Marked
+// Stores a new explosion in the cell (destroying what stood there); marked
 // sets its moved-this-tick mark so that this tick does not update it.
 void PutExplosion(int32_t column, int32_t row, bool secondary, bool marked);

@@ -40,15 +40,15 @@ public:
     void SetTile(int32_t c, int32_t r, int32_t character);
     // The cell's object, or nullptr (also outside the grid).
     TKVLSprite* GetObject(int32_t c, int32_t r) const;
-    // Destroys the object the cell holds, then stores Object there. Outside
+    // Destroys the object the cell holds, then stores object there. Outside
     // the grid the given object is destroyed instead of stored.
     void SetObject(int32_t c, int32_t r, std::unique_ptr<TKVLSprite> object);
     // Takes the cell's object out without destroying it.
     std::unique_ptr<TKVLSprite> ClearObject(int32_t c, int32_t r);
 
-    // Moves Object (which stands in its own cell) one step of (DC, DR): the
-    // old cell's tile becomes Left, the object's cell and position follow,
-    // the new cell's tile becomes Character and the object is stored there
+    // Moves object (which stands in its own cell) one step of (dc, dr): the
+    // old cell's tile becomes left, the object's cell and position follow,
+    // the new cell's tile becomes character and the object is stored there
     // (destroying what stood there), with its moved-this-tick mark set.
     void MoveObject(TKVLSprite& object, int32_t dc, int32_t dr, int32_t character, int32_t left = ' ');
 
@@ -56,7 +56,7 @@ public:
     // inner), then hidden objects are removed, the marks cleared and
     // vacated cells emptied.
     void Update();
-    // Draws the cells through the window at level pixel (VX, VY).
+    // Draws the cells through the window at level pixel (vx, vy).
     void Draw(int32_t vx, int32_t vy);
 };
 

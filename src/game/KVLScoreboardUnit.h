@@ -59,7 +59,7 @@ public:
     void Draw();
 };
 
-// The value padded on the left with "0" to Width characters (a minus sign
+// The value padded on the left with "0" to width characters (a minus sign
 // stays after the zeros; longer values are kept whole).
 std::string PanelDigits(int32_t value, int32_t width);
 

@@ -11,8 +11,8 @@ class TImage;
 constexpr int32_t CellSize = 32;   // a cell is 32 x 32 level pixels
 constexpr int32_t ViewSize = 480;  // the window onto the level is 480 x 480
 
-// Where a 32 x 32 cell at level pixel (X, Y) shows in the window whose
-// top-left corner is level pixel (VX, VY): the screen position and the part
+// Where a 32 x 32 cell at level pixel (x, y) shows in the window whose
+// top-left corner is level pixel (vx, vy): the screen position and the part
 // of the cell that lies inside the window.
 struct TViewClip {
     int32_t DestX = 0, DestY = 0;
@@ -34,7 +34,7 @@ public:
     // One game tick of the object's rule.
     void Update() override = 0;
 
-    // Draws the sprite through the 480 x 480 window at level pixel (VX, VY),
+    // Draws the sprite through the 480 x 480 window at level pixel (vx, vy),
     // shown at the target's (0, 0), and advances its animation.
     void DrawInView(int32_t vx, int32_t vy);
 

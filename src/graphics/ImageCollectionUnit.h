@@ -42,7 +42,7 @@ public:
     // Missing names are logged and answered with nullptr.
     TImageCollectionItem* Find(const std::string& name) const;
     TImage* FindImage(const std::string& name) const;
-    // The image of the item at Index (a valid index).
+    // The image of the item at index (a valid index).
     TImage* GetImage(int32_t index) const;
     // nullptr outside 0 .. Count - 1.
     TImageCollectionItem* GetItem(int32_t index) const;

@@ -56,7 +56,7 @@ public:
 
     // An empty image without a surface.
     TImage();
-    // A black software surface of Width x Height at ImageDepth bits.
+    // A black software surface of width x height at ImageDepth bits.
     // Raises ESurfaceError when SDL cannot create it.
     TImage(int32_t width, int32_t height);
     ~TImage() override;
@@ -64,7 +64,7 @@ public:
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    // A Width x Height image on a 32-bit surface with per-pixel alpha
+    // A width x height image on a 32-bit surface with per-pixel alpha
     // (SDL_SRCALPHA) and the given channel masks, all pixels 0 (clear
     // black). Raises ESurfaceError like the sized constructor.
     static std::unique_ptr<TImage> CreateAlpha32(int32_t width, int32_t height, uint32_t rMask, uint32_t gMask,
@@ -78,7 +78,7 @@ public:
     // then one grey byte per pixel); the stream position is kept.
     static std::unique_ptr<TImage> CreateTinted(TStream& stream, int32_t r, int32_t g, int32_t b);
 
-    // Cuts every bracket group out of Name and returns the frame ranges;
+    // Cuts every bracket group out of name and returns the frame ranges;
     // groups that are not numbers are dropped.
     static TFrameList ParseFrameSelection(std::string& name);
 
@@ -92,13 +92,13 @@ public:
     void HLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color);
     void VLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color);
 
-    // Direct surface access at Y * pitch + X * bytes-per-pixel; no locking
+    // Direct surface access at y * pitch + x * bytes-per-pixel; no locking
     // and no bounds check (callers stay inside the surface).
     uint32_t GetPixel(int32_t x, int32_t y) const;
     void PutPixel(int32_t x, int32_t y, uint32_t color);
     void PutPixelRGB(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
 
-    // Keeps only the frames of List, in list order (the image must be animated).
+    // Keeps only the frames of list, in list order (the image must be animated).
     void CutFrames(const TFrameList& list);
 
 private:

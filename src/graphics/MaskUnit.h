@@ -18,7 +18,7 @@ public:
     int32_t Height = 0;
     std::vector<uint8_t> Data;  // Width * Height bytes
 
-    // CreateFromImage(Image, Mark).
+    // CreateFromImage(image, mark).
     TMask(const TImage& image, uint8_t mark);
 
     // Reads the image's surface into Data. An image without a surface gives
@@ -26,7 +26,7 @@ public:
     // "Can't lock surface" and a mask of the right size left all 0.
     void CreateFromImage(const TImage& image, uint8_t mark);
 
-    // The byte at (X, Y); 0 outside the mask.
+    // The byte at (x, y); 0 outside the mask.
     uint8_t At(int32_t x, int32_t y) const;
 };
 

@@ -19,7 +19,7 @@ extern const uint8_t NormalFontData[NormalFontDataSize];
 extern std::unique_ptr<TFont> NormalFont;
 
 // A new font from the built-in block: a 2,048 x 16 page of 8 x 16 cells,
-// letter space 0, blank advance 8, black transparent, drawn in R, G, B.
+// letter space 0, blank advance 8, black transparent, drawn in r, g, b.
 std::unique_ptr<TFont> LoadNormalFont(int32_t r, int32_t g, int32_t b);
 // NormalFont = LoadNormalFont(255, 255, 255).
 void CreateNormalFont();

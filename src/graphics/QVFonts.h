@@ -55,7 +55,7 @@ public:
     // Scale 1..16 by pixel replication; other values warn.
     void SetSize(int32_t newSize);
     int32_t TextWidth(const std::string& text) const;
-    // Align: 0 left edge at X, 1 centred on X, 2 right edge at X (others: left).
+    // align: 0 left edge at x, 1 centred on x, 2 right edge at x (others: left).
     void DrawText(const std::string& text, int32_t x, int32_t y, int32_t align);
     void DrawTextTo(TImage& target, const std::string& text, int32_t x, int32_t y, int32_t align);
 
@@ -90,7 +90,7 @@ public:
     explicit TBMPFont(const std::string& fileName);
 };
 
-// A font from a grey page file (name.gsd) tinted R, G, B and name.bmf.
+// A font from a grey page file (name.gsd) tinted r, g, b and name.bmf.
 class TGSDFont : public TFont {
 public:
     TGSDFont(const std::string& fileName, int32_t r, int32_t g, int32_t b);
@@ -111,11 +111,11 @@ constexpr int32_t FontSlotCount = 16;
 extern std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
 
 // Loads the font of an INI section and stores it in its slot ("Slot", by
-// default DefaultSlot). Returns the font (owned by the unit: by its slot,
+// default defaultSlot). Returns the font (owned by the unit: by its slot,
 // or, for a slot outside 0..15, kept until FreeAllFonts) or nullptr.
 TFont* LoadFont(const TIniFile& ini, const std::string& section, int32_t defaultSlot);
 // FreeAllFonts, then the fonts of a list section (line i is slot i) or of
-// the sections Section.0 .. Section.15.
+// the sections section.0 .. section.15.
 void LoadFonts(const TIniFile& ini, const std::string& section);
 void LoadFontsFromFile(const std::string& fileName, const std::string& section);
 void FreeAllFonts();

@@ -45,7 +45,7 @@ public:
 
     // One step of the sprite's own behaviour; nothing by default.
     virtual void Update() {}
-    // Draws at (X, Y) on the target and advances the animation.
+    // Draws at (x, y) on the target and advances the animation.
     virtual void Draw();
     // Restores the area under the sprite from Background, or fills it black.
     virtual void Erase();
@@ -54,7 +54,7 @@ public:
     virtual void Hide();
     virtual void Show();
 
-    // Sets the frame when 0 <= N < FrameCount; otherwise nothing changes.
+    // Sets the frame when 0 <= n < FrameCount; otherwise nothing changes.
     void SetFrame(int32_t n);
 
 protected:

@@ -14,8 +14,8 @@ bool BASS_Init(int32_t device, uint32_t freq, uint32_t flags, void* window, cons
 bool BASS_Free();
 
 // Beyond the library's interface: what fills the device's stream. The
-// source runs on the audio thread and writes Frames frames of interleaved
-// left/right samples. nullptr plays silence; once the call returns, the
+// source runs on the audio thread and writes the frames asked for, as
+// interleaved left/right samples. nullptr plays silence; once the call returns, the
 // previous source is no longer running (so its data may be freed).
 using TBassStreamSource = void (*)(int16_t* samples, int32_t frames);
 void BassSetStreamSource(TBassStreamSource source);

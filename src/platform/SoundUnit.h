@@ -41,7 +41,7 @@ const char* SoundEffectFile(TSoundEffect effect);
 // A short name for logs and test records ("Explosion").
 const char* SoundEffectName(TSoundEffect effect);
 
-// One recording: 16-bit mono samples at Rate Hz.
+// One recording: 16-bit mono samples at rate Hz.
 struct TSoundData {
     std::vector<int16_t> Samples;
     uint32_t Rate = 0;
@@ -49,7 +49,7 @@ struct TSoundData {
 
 // Reads a RIFF WAVE file of uncompressed PCM (8 or 16 bits, mono or stereo,
 // 4000..96000 Hz); stereo is mixed down to mono. False with a reason in
-// Error when the stream is not such a file.
+// error when the stream is not such a file.
 bool DecodeWave(TStream& stream, TSoundData& sound, std::string& error);
 
 // Mixes up to VoiceCount recordings into a 16-bit stereo stream. Start is
@@ -72,7 +72,7 @@ public:
     // Game thread. False when the ring is full (the start is dropped).
     bool Start(const TSoundData* sound);
     // Audio thread. Takes the queued starts (a new voice takes a free slot,
-    // else the one that has played longest), then writes Frames frames of
+    // else the one that has played longest), then writes the frames asked for, of
     // left/right samples: the sum of the voices scaled by the volume,
     // clipped to the 16-bit range. Recordings are resampled to the output
     // rate by linear interpolation.

@@ -17,12 +17,12 @@ struct TPoint {
     int32_t Y = 0;
 };
 
-// The steps of a stamp line from P1 towards P2, along the axis of the
+// The steps of a stamp line from p1 towards p2, along the axis of the
 // larger difference (y when both are equal). Step i stands at
 // Start + Sign * i on that axis and moves (i * the other difference) div D
 // (truncated toward zero) on the other. A line toward growing coordinates
-// runs i = 0 .. D - 1 (includes P1, stops before P2); one toward shrinking
-// coordinates runs i = 1 .. D (leaves out P1, reaches P2). Equal points give
+// runs i = 0 .. D - 1 (includes p1, stops before p2); one toward shrinking
+// coordinates runs i = 1 .. D (leaves out p1, reaches p2). Equal points give
 // no steps.
 struct TLineSteps {
     TLineSteps(TPoint p1, TPoint p2);
@@ -33,9 +33,9 @@ struct TLineSteps {
 
     // The point of step i.
     TPoint At(int64_t i) const;
-    // Narrows First .. Last to the steps at which a W x H picture drawn with
-    // its corner at the step's point less (OffsetX, OffsetY) reaches into a
-    // TargetW x TargetH picture along the main axis (the other steps cannot
+    // Narrows First .. Last to the steps at which a w x h picture drawn with
+    // its corner at the step's point less (offsetX, offsetY) reaches into a
+    // targetW x targetH picture along the main axis (the other steps cannot
     // draw anything there).
     void KeepVisible(int64_t offsetX, int64_t offsetY, int64_t w, int64_t h, int64_t targetW, int64_t targetH);
 

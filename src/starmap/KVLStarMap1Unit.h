@@ -8,7 +8,7 @@
 // the solar system (result 273: the other screen on level 17).
 class TStarMap1 : public TStarMap {
 public:
-    // LevelReached and Current are level numbers; outside 0-29 they count as
+    // levelReached and current are level numbers; outside 0-29 they count as
     // 0, and both are kept within the screen's 18 entries (a level reached
     // beyond the galaxy, 30 included, makes every star visited and the link
     // the next target).

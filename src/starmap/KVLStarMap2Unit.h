@@ -8,7 +8,7 @@
 // 272: the other screen on level 16), and levels 17-29 on entries 1-13.
 class TStarMap2 : public TStarMap {
 public:
-    // LevelReached and Current are level numbers; outside 17-29 they count
+    // levelReached and current are level numbers; outside 17-29 they count
     // as 17, except a level reached of 30 (every level done), which makes
     // every star visited.
     TStarMap2(TXMapPack* pack, int32_t levelReached, int32_t current);

@@ -40,6 +40,6 @@ struct TSolution {
 };
 
 // Searches a winning key sequence for the level, the random generator
-// seeded with Seed at level start. The level state globals (Map,
+// seeded with seed at level start. The level state globals (Map,
 // Scoreboard) are used and freed again.
 TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOptions& options);
