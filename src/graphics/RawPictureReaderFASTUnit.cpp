@@ -233,14 +233,6 @@ void ReadRLETrueColour(TStream& stream, int32_t width, int32_t height, uint8_t* 
     }
 }
 
-void ReadRLE24TopDown(TStream& stream, int32_t width, int32_t height, uint8_t* pixels) {
-    ReadRLETrueColour(stream, width, height, pixels, true, TTGAPixel::BGR24);
-}
-
-void ReadRLE24BottomUp(TStream& stream, int32_t width, int32_t height, uint8_t* pixels) {
-    ReadRLETrueColour(stream, width, height, pixels, false, TTGAPixel::BGR24);
-}
-
 void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
                      const uint8_t* table) {
     if (width <= 0 || height <= 0 || !pixels) return;

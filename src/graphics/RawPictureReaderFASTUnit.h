@@ -61,18 +61,14 @@ int32_t TGAPixelBytes(TTGAPixel layout);
 // 5- and 6-bit channels are widened by a plain shift.
 void ExpandTGAPixels(const uint8_t* src, size_t count, TTGAPixel layout, uint8_t* pixels);
 
-// Run-length true colour, Width x Height pixels into Pixels (rows top to
-// bottom, contiguous). TopDown: the first stored row is the top row;
+// Run-length true colour, width x height pixels into pixels (rows top to
+// bottom, contiguous). topDown: the first stored row is the top row;
 // otherwise the bottom row. Packets may cross row ends; packet data beyond
 // the last pixel is consumed and dropped. Reading stops when all rows are
 // filled or the stream ends (the rest stays as it was; a pixel whose bytes
 // are cut short is not written).
 void ReadRLETrueColour(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
                        TTGAPixel layout);
-// Three-byte pixels (TTGAPixel::BGR24), first stored row the top row
-// (TopDown) or the bottom row (BottomUp).
-void ReadRLE24TopDown(TStream& stream, int32_t width, int32_t height, uint8_t* pixels);
-void ReadRLE24BottomUp(TStream& stream, int32_t width, int32_t height, uint8_t* pixels);
 // The same packet scheme with one-byte values looked up in a table of 256
 // three-byte entries (TGA types 9 and 11).
 void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
