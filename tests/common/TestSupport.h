@@ -32,6 +32,13 @@ struct TTestUnits {
 };
 const std::vector<std::string>& RegisteredTestUnits();
 
+// Whether this build made the game data: a build without the tools
+// (-DQM_TOOLS=OFF) has none, and the suites that need it skip their tests,
+// saying why, instead of failing.
+constexpr bool GameDataBuilt = QM_GAME_DATA_BUILT;
+#define QM_SKIP_WITHOUT_GAME_DATA() \
+    if (!GameDataBuilt) GTEST_SKIP() << "the game data is not built in this configuration (-DQM_TOOLS=OFF)"
+
 #define QM_TEST_UNITS_CAT2(a, b) a##b
 #define QM_TEST_UNITS_CAT(a, b) QM_TEST_UNITS_CAT2(a, b)
 #define QM_TEST_UNITS(...) static TTestUnits QM_TEST_UNITS_CAT(testUnits_, __LINE__)({__VA_ARGS__})

@@ -39,6 +39,7 @@ void PushKey(SDLKey key, bool down) {
 class LevelRunner : public GameWindowSuite {
 protected:
     void SetUp() override {
+        QM_SKIP_WITHOUT_GAME_DATA();
         ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
         ASSERT_NE(ScreenImage, nullptr);
         Frames = 0;

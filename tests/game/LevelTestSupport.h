@@ -18,6 +18,7 @@
 #include "game/KVLScoreboardUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
+#include "common/TestSupport.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapUnit.h"
 #include "platform/QV_SDL.h"
@@ -115,6 +116,7 @@ inline const std::string GameArchiveName = std::string(QM_BINARY_DIR) + "/Quillm
 class GameWindowSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (!GameDataBuilt) return;
         VolumeManager->Mount(GameArchiveName, 100, true);
         NoFrameWait = true;
         QV_SDL::Initialize(640, 480, 32, 0);
@@ -122,6 +124,7 @@ protected:
         LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
     }
     static void TearDownTestSuite() {
+        if (!GameDataBuilt) return;
         FreeAllFonts();
         QV_SDL::Finalize();
         NoFrameWait = false;

@@ -110,7 +110,10 @@ TEST(ReplayText, MalformedAndTruncatedAreRefused) {
 // through the level runner, on the level state alone, and recorded again.
 class ReplayRunner : public GameWindowSuite {
 protected:
-    void SetUp() override { ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target"; }
+    void SetUp() override {
+        QM_SKIP_WITHOUT_GAME_DATA();
+        ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
+    }
     void TearDown() override {
         for (bool& k : KeyDown) k = false;
     }

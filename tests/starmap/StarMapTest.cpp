@@ -75,6 +75,7 @@ std::vector<std::pair<int, int>> DotSteps(int x1, int y1, int x2, int y2) {
 class StarMapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (!GameDataBuilt) return;
         SavedDepth = ImageDepth;
         VolumeManager->Mount(ArchiveName, 100, true);
         NoFrameWait = true;
@@ -85,6 +86,7 @@ protected:
         GamePack->Load(std::string("Quillmoor.mpk"));
     }
     static void TearDownTestSuite() {
+        if (!GameDataBuilt) return;
         GamePack.reset();
         FreeAllFonts();
         QV_SDL::Finalize();
@@ -93,6 +95,7 @@ protected:
         ImageDepth = SavedDepth;
     }
     void SetUp() override {
+        QM_SKIP_WITHOUT_GAME_DATA();
         ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
         ASSERT_EQ(GamePack->Entries.size(), 30u);
         ClearKeys();

@@ -27,6 +27,7 @@ class TitleScreen : public TGameDataScreen {
 protected:
     void SetUp() override {
         TGameDataScreen::SetUp();
+        if (IsSkipped()) return;
         char buf[4096];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         Saved = buf;
@@ -36,7 +37,11 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
         RandSeed(31);
     }
-    void TearDown() override { ASSERT_EQ(chdir(Saved.c_str()), 0); }
+    void TearDown() override {
+        if (!Saved.empty()) {
+            ASSERT_EQ(chdir(Saved.c_str()), 0);
+        }
+    }
 
     static void StoreProgress(int32_t level) {
         TVMU vmu;

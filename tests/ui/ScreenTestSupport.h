@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestSupport.h"
 #include "graphics/QVFonts.h"
 #include "platform/QV_SDL.h"
 #include "storage/MAD4HighLevelUnit.h"
@@ -62,18 +63,21 @@ private:
 class TGameDataScreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (!GameDataBuilt) return;
         VolumeManager->Mount(GameDataArchive(), 100, true);
         NoFrameWait = true;
         QV_SDL::Initialize(640, 480, 32, 0);
         QV_SDL::SetFrameRate(60);
     }
     static void TearDownTestSuite() {
+        if (!GameDataBuilt) return;
         QV_SDL::Finalize();
         NoFrameWait = false;
         FreeAllFonts();
         VolumeManager->Unmount(GameDataArchive());
     }
     void SetUp() override {
+        QM_SKIP_WITHOUT_GAME_DATA();
         ASSERT_NE(VolumeManager->GetVolume(GameDataArchive()), nullptr) << "build the gamedata target";
         LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
         std::memset(KeyDown, 0, sizeof KeyDown);
