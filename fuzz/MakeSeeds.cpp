@@ -270,16 +270,20 @@ void ProgressSeeds() {
     if (!mkdtemp(dir)) return;
     char previous[4096];
     if (!getcwd(previous, sizeof previous) || chdir(dir) != 0) return;
+    // Saved once back in the first directory: the seed directory may be
+    // given relative to it.
+    std::vector<std::pair<std::string, Bytes>> stores;
     for (int32_t level : {5, -1}) {
         {
             TVMU store;
             store.SetLevel(level);
         }
-        Save("fuzz_progress", "store" + std::to_string(level), Prefixed(1, ReadAll(TVMU::FileName)));
+        stores.emplace_back("store" + std::to_string(level), Prefixed(1, ReadAll(TVMU::FileName)));
         std::remove(TVMU::FileName);
     }
     if (chdir(previous) != 0) std::perror("fuzz_seeds");
     rmdir(dir);
+    for (const auto& [name, bytes] : stores) Save("fuzz_progress", name, bytes);
 }
 
 // ".ZL" files: one zlib stream each, of a text and of pictures.
