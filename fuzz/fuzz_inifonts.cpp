@@ -34,10 +34,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                     "CompressorUnit", "MAD4MidLevelUnit", "MAD4HighLevelUnit", "QVStream",
                     "FastPaletteUnit", "RawPictureReaderFASTUnit", "RawPictureUnit", "ImageUnit",
                     "QVINIFile", "QVFonts"});
-    // A private empty directory, so names the INI file gives are found in
-    // the cache or nowhere.
+    // Names are resolved against a private directory that no longer exists,
+    // so the names the INI file gives are found in the cache or nowhere
+    // (the process's own directory is left alone: libFuzzer's paths are
+    // relative to it).
     char dir[] = "/tmp/qm_fuzz_fontsXXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    if (!mkdtemp(dir)) std::abort();
+    StreamOpener->CurrentDir = std::string(dir) + "/";
     CacheFile("font.tga", SampleTGAFont(3));
     CacheFile("font11.tga", SampleTGAFont(11));
     CacheFile("font.qvr", SampleQVRFont());
