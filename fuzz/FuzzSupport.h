@@ -17,6 +17,7 @@
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
 #include "core/Streams.h"
+#include "core/StringList.h"
 #include "core/Units.h"
 #include "storage/QVStream.h"
 #include "units/UnitTable.h"
@@ -28,6 +29,13 @@ inline void StartFuzzUnits(const std::vector<std::string>& names) {
     SetCommandLine("fuzz", {"-nolog"});
     StartUnits(SelectUnits({"core"}, names));
     RandSeed(1);
+}
+
+// The name of section s of an INI file's section list, whose entries are the
+// section's name, "=" and its type.
+inline std::string IniSectionName(const TStringList& sections, int32_t s) {
+    const std::string& entry = sections.Strings(s);
+    return entry.substr(0, entry.size() >= 2 ? entry.size() - 2 : 0);
 }
 
 // The fuzzer's bytes as an in-memory stream at position 0.

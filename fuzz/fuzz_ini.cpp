@@ -71,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = FuzzStream(data, size);
     TIniFile ini(*stream);
     for (int32_t s = 0; s < ini.Sections->Count(); ++s) {
-        // Entries are the section's name, "=" and its type.
-        const std::string& entry = ini.Sections->Strings(s);
-        const std::string section = entry.substr(0, entry.size() >= 2 ? entry.size() - 2 : 0);
+        const std::string section = IniSectionName(*ini.Sections, s);
         const auto* lines = static_cast<const TStringList*>(ini.Sections->Objects(s));
         if (!lines) std::abort();
         const int32_t type = ini.SectionType(section);
