@@ -14,7 +14,7 @@
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
 #include "game/KVLMapUnit.h"
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
@@ -114,7 +114,6 @@ int main(int argc, char** argv) {
         StopUnits();
         return 1;
     }
-    NoFrameWait = true;
     QV_SDL::Initialize(640, 480, 32, 0);
     QV_SDL::SetFrameRate(60);
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");

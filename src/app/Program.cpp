@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "app/GameOptions.h"
@@ -12,36 +13,75 @@
 #include "core/Random.h"
 #include "core/SysUtils.h"
 #include "game/KVLReplayUnit.h"
+#include "platform/QV_SDL.h"
 
-int RunProgram(int argc, char** argv) {
-    if (WantsUsage(argc, argv)) {
-        PrintUsage();
-        return 0;
+namespace {
+
+std::unique_ptr<TMain> Application;
+int ExitCode = 0;
+bool UnitsStarted = false;
+
+// Runs part of the program; an exception that escapes is reported like any
+// other failure (logged, on standard error, exit code 1) and ends it.
+bool Guarded(const std::function<bool()>& part) {
+    try {
+        return part();
+    } catch (const std::exception& e) {
+        LogError(std::string("Unhandled exception: ") + e.what(), "KVLMainUnit, main");
+        std::fprintf(stderr, "quillmoor: %s\n", e.what());
+    } catch (...) {
+        LogError("Unhandled exception of unknown type", "KVLMainUnit, main");
+        std::fprintf(stderr, "quillmoor: unhandled exception of unknown type\n");
     }
-    return RunProgram(argc, argv, ProgramUnits());
+    ExitCode = 1;
+    return false;
 }
 
-int RunProgram(int argc, char** argv, const TUnitTable& units) {
+}  // namespace
+
+bool StartProgram(int argc, char** argv, const TUnitTable& units) {
+    ExitCode = 0;
+    if (WantsUsage(argc, argv)) {
+        PrintUsage();
+        return false;
+    }
     SetCommandLine(argc, argv);
-    int exitCode = 0;
-    try {
+    UnitsStarted = true;
+    return Guarded([&] {
         // A unit that fails to start is reported like any other failure, and
         // the units started before it shut down.
         StartUnits(units);
         RandSeed(GetTickCount());
-        auto application = std::make_unique<TMain>(GameVersion, "2016.09.23", "0534");
-        application->Run();
-    } catch (const TProgramStop& stop) {
-        exitCode = stop.ExitCode;
-    } catch (const std::exception& e) {
-        LogError(std::string("Unhandled exception: ") + e.what(), "KVLMainUnit, main");
-        std::fprintf(stderr, "quillmoor: %s\n", e.what());
-        exitCode = 1;
-    } catch (...) {
-        LogError("Unhandled exception of unknown type", "KVLMainUnit, main");
-        std::fprintf(stderr, "quillmoor: unhandled exception of unknown type\n");
-        exitCode = 1;
-    }
-    StopUnits();
-    return exitCode;
+        Application = std::make_unique<TMain>(GameVersion, "2016.09.23", "0534");
+        Application->Start();
+        return true;
+    });
+}
+
+bool ProgramFrame() {
+    if (!Application) return false;
+    return Guarded([] {
+        if (Application->Frame()) return true;
+        ExitCode = Application->ExitCode;
+        return false;
+    });
+}
+
+int StopProgram() {
+    Guarded([] {
+        Application.reset();
+        return true;
+    });
+    Application.reset();
+    if (UnitsStarted) StopUnits();
+    UnitsStarted = false;
+    return ExitCode;
+}
+
+int RunProgram(int argc, char** argv) { return RunProgram(argc, argv, ProgramUnits()); }
+
+int RunProgram(int argc, char** argv, const TUnitTable& units) {
+    if (StartProgram(argc, argv, units))
+        while (ProgramFrame()) QV_SDL::PaceFrame();
+    return StopProgram();
 }

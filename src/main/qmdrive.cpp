@@ -7,9 +7,9 @@
 // Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
 // ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
 // and lines starting with "#" are skipped. The events of frame F are put in
-// SDL's queue right after frame F has been shown, so the program's next
-// event poll sees them. --frames N ends the program after frame N has been
-// shown, with exit code 0. --shot F FILE saves the screen as shown at
+// the headless platform's queue for frame F: the program's first event poll
+// after frame F has been shown sees them. --frames N stops after the frame
+// in which frame N was shown, and ends the program with exit code 0. --shot F FILE saves the screen as shown at
 // frame F. --realtime keeps the game's own frame period (for measuring
 // pacing). --sounds FILE writes each sound effect the game starts as a line
 // "FRAME NAME" (FRAME: the frame being made when it started). --replay FILE
@@ -17,8 +17,6 @@
 // prints how it ended (exit code 0 won within the level's time, 1 not, 2 the
 // replay could not be used: unreadable, malformed, or recorded on another
 // map). Every other argument goes to the game (logging and player options).
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -31,8 +29,10 @@
 #include "app/Program.h"
 #include "config/SetupCommandUnit.h"
 #include "core/SysUtils.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
+#include "units/UnitTable.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    NoFrameWait = !realtime;
+    THeadlessPlatform platform(realtime);
+    SetPlatform(&platform);
 
     std::FILE* sounds = nullptr;
     if (!soundsFile.empty()) {
@@ -163,26 +164,27 @@ int main(int argc, char** argv) {
         };
     }
 
-    size_t nextKey = 0;
-    std::stable_sort(keys.begin(), keys.end(), [](const TKeyEvent& a, const TKeyEvent& b) { return a.Frame < b.Frame; });
-    OnFrameShown = [&](uint32_t frame) {
+    for (const TKeyEvent& k : keys) platform.PostKey(k.Frame, k.Key, k.Down);
+    platform.OnFrameShown = [&](uint32_t frame) {
         auto range = shots.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)
             if (!ScreenImage || !QV_SDL::SaveSurfaceBMP(ScreenImage->Surface, it->second))
                 std::fprintf(stderr, "qmdrive: could not save %s\n", it->second.c_str());
-        while (nextKey < keys.size() && keys[nextKey].Frame <= frame) {
-            const TKeyEvent& k = keys[nextKey++];
-            SDL_Event e{};
-            e.type = k.Down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.type = e.type;
-            e.key.state = k.Down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = static_cast<SDLKey>(k.Key);
-            SDL_PushEvent(&e);
-        }
-        if (frameLimit && frame >= frames) throw TProgramStop{0};
     };
-    const int code = RunProgram(static_cast<int>(gameArgs.size()) - 1, gameArgs.data());
+    bool stopped = false;
+    if (StartProgram(static_cast<int>(gameArgs.size()) - 1, gameArgs.data(), ProgramUnits())) {
+        while (ProgramFrame()) {
+            if (frameLimit && platform.FramesShown >= frames) {
+                stopped = true;
+                break;
+            }
+            // The virtual clock makes pacing free; --realtime waits as the game does.
+            QV_SDL::PaceFrame();
+        }
+    }
+    const int code = StopProgram();
+    SetPlatform(nullptr);
     OnSoundPlayed = nullptr;
     if (sounds) std::fclose(sounds);
-    return code;
+    return stopped ? 0 : code;
 }

@@ -1,6 +1,6 @@
 #include "platform/Bass.h"
 
-#include <SDL.h>
+#include "platform/PlatformUnit.h"
 
 #include <atomic>
 #include <cstring>
@@ -12,7 +12,7 @@ uint32_t DeviceFrequency = 0;
 std::atomic<TBassStreamSource> StreamSource{nullptr};
 
 // The device's callback: the stream source's samples, or silence.
-void FillStream(void*, Uint8* stream, int len) {
+void FillStream(void*, uint8_t* stream, int len) {
     const TBassStreamSource source = StreamSource.load(std::memory_order_acquire);
     if (source && len > 0)
         source(reinterpret_cast<int16_t*>(stream), len / static_cast<int>(2 * sizeof(int16_t)));
@@ -26,21 +26,7 @@ uint32_t BASS_GetVersion() { return 0x02040000u; }
 
 bool BASS_Init(int32_t device, uint32_t freq, uint32_t, void*, const void*) {
     if (DeviceOpen || device < -1) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want;
-    std::memset(&want, 0, sizeof want);
-    want.freq = static_cast<int>(freq);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = FillStream;
-    // Without an "obtained" spec SDL converts to the hardware's format, so
-    // the callback always sees 16-bit stereo at freq.
-    if (SDL_OpenAudio(&want, nullptr) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudio(0);
+    if (!Platform().OpenAudio(freq, FillStream)) return false;
     DeviceOpen = true;
     DeviceFrequency = freq;
     return true;
@@ -48,8 +34,7 @@ bool BASS_Init(int32_t device, uint32_t freq, uint32_t, void*, const void*) {
 
 bool BASS_Free() {
     if (!DeviceOpen) return false;
-    SDL_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Platform().CloseAudio();
     DeviceOpen = false;
     DeviceFrequency = 0;
     return true;
@@ -57,12 +42,8 @@ bool BASS_Free() {
 
 void BassSetStreamSource(TBassStreamSource source) {
     StreamSource.store(source, std::memory_order_release);
-    if (DeviceOpen) {
-        // SDL holds this lock while the callback runs: taking it once waits
-        // for a callback that may still use the old source.
-        SDL_LockAudio();
-        SDL_UnlockAudio();
-    }
+    // Waits for a fill that may still use the old source.
+    if (DeviceOpen) Platform().SyncAudio();
 }
 
 uint32_t BassDeviceFrequency() { return DeviceOpen ? DeviceFrequency : 0; }

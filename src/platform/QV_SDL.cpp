@@ -5,6 +5,8 @@
 #include "core/Halt.h"
 #include "core/Logger.h"
 #include "platform/Bass.h"
+#include "platform/PlatformUnit.h"
+#include "platform/ScreenModeUnit.h"
 
 std::unique_ptr<TImage> ScreenImage;
 std::unique_ptr<TImage> BackImage;
@@ -12,18 +14,15 @@ uint32_t FramePeriod = 25;
 uint32_t NextFrameDue = 0;
 uint32_t FrameCount = 0;
 uint32_t RemainingSum = 0;
-bool KeyDown[512] = {};
+bool KeyDown[KeyTableSize] = {};
+bool QuitRequested = false;
+bool AltEnterSwitches = false;
 std::unique_ptr<TMouseObjects> MouseObjects;
 std::unique_ptr<TFIFOStringList> CommandQueue;
 uint16_t PointerX = 0, PointerY = 0;
 bool MouseButton = false;
 TTypedChars TypedChars;
 
-std::function<uint32_t()> PlatformTicks = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
-std::function<void(uint32_t)> PlatformDelay = [](uint32_t ms) { SDL_Delay(ms); };
-bool NoFrameWait = false;
-std::function<void(uint32_t)> OnFrameShown;
-std::function<bool(const SDL_Event&)> EventFilter;
 
 namespace {
 
@@ -179,20 +178,20 @@ void ReleaseSurfaces() {
 void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     Doubled = (flags & QV_DOUBLED) != 0;
     flags &= ~QV_DOUBLED;
-    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
-        LogError(std::string("Could not initialize SDL : ") + SDL_GetError(), SrcInitialize);
-        SDL_Quit();
+    if (!Platform().StartVideo()) {
+        LogError("Could not initialize SDL : " + Platform().LastError(), SrcInitialize);
+        Platform().StopVideo();
         Halt(1);
     }
     Width = width;
     Height = height;
     uint32_t sdlFlags = flags & ~QV_SECONDARY;
-    VideoSurface = SDL_SetVideoMode(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF));
+    VideoSurface = Platform().OpenScreen(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF));
     if (!VideoSurface) {
         LogError("Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) +
-                     " video mode : " + SDL_GetError(),
+                     " video mode : " + Platform().LastError(),
                  SrcInitialize);
-        SDL_Quit();
+        Platform().StopVideo();
         Halt(1);
     }
     ScreenImage = std::make_unique<TImage>();
@@ -204,9 +203,9 @@ void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
         }
         SecondarySurface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(Width), static_cast<int>(Height), depth, 0, 0, 0, 0);
         if (!SecondarySurface) {
-            LogError(std::string("Couldn't create secondary surface: ") + SDL_GetError(), SrcInitialize);
+            LogError("Couldn't create secondary surface: " + Platform().LastError(), SrcInitialize);
             ReleaseSurfaces();
-            SDL_Quit();
+            Platform().StopVideo();
             Halt(1);
         }
         BackImage = std::make_unique<TImage>();
@@ -215,8 +214,9 @@ void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     MouseObjects = std::make_unique<TMouseObjects>();
     CommandQueue = std::make_unique<TFIFOStringList>();
     AudioReady = false;
-    SDL_WM_SetCaption("Torvane SDL Application", nullptr);
+    Platform().SetCaption("Torvane SDL Application");
     FrameCount = 0;
+    QuitRequested = false;
     RemainingSum = 0;
 }
 
@@ -248,7 +248,7 @@ void Finalize() {
         LogStatus("BASS: Shutdown...", "QV_SDL, Finalize");
     }
     AudioReady = false;
-    SDL_Quit();
+    Platform().StopVideo();
     MouseObjects.reset();
     CommandQueue.reset();
     if (FrameCount > 0)
@@ -277,11 +277,11 @@ void Init_Audio() {
 
 void SetFrameRate(uint32_t fps) {
     if (fps < 1) fps = 1;
-    FramePeriod = NoFrameWait ? 0 : 1000 / fps;
+    FramePeriod = 1000 / fps;
 }
 
 uint32_t TimeLeft() {
-    uint32_t now = PlatformTicks();
+    uint32_t now = Platform().Ticks();
     if (NextFrameDue > now) return NextFrameDue - now;
     NextFrameDue = now + FramePeriod;
     return 0;
@@ -295,23 +295,25 @@ void Flip() {
             LogWarning("Flip Blit failed...", "QV_SDL, Flip");
         }
     }
-    uint32_t r = TimeLeft();
-    RemainingSum += r;
-    for (uint32_t left = TimeLeft(); left > 0; left = TimeLeft()) PlatformDelay(left);
-    if (VideoSurface) SDL_Flip(VideoSurface);
+    if (VideoSurface) Platform().ShowScreen(VideoSurface);
     ++FrameCount;
-    if (OnFrameShown) OnFrameShown(FrameCount);
+    Platform().FrameShown(FrameCount);
+}
+
+void PaceFrame() {
+    RemainingSum += TimeLeft();
+    for (uint32_t left = TimeLeft(); left > 0; left = TimeLeft()) Platform().Delay(left);
 }
 
 void PollEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (EventFilter && EventFilter(event)) continue;
+    while (Platform().PollEvent(event)) {
+        if (AltEnterSwitches && FullScreenShortcut(event)) continue;
         if (MouseObjects && MouseObjects->Dispatch(event)) continue;
         switch (event.type) {
             case SDL_KEYDOWN: {
                 int sym = event.key.keysym.sym;
-                if (sym >= 0 && sym < 512) KeyDown[sym] = true;
+                if (sym >= 0 && sym < KeyTableSize) KeyDown[sym] = true;
                 if (sym >= 'a' && sym <= 'z') {
                     bool shift = (event.key.keysym.mod & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
                     TypedChars.Put(static_cast<char>(shift ? sym - 32 : sym));
@@ -322,7 +324,7 @@ void PollEvents() {
             }
             case SDL_KEYUP: {
                 int sym = event.key.keysym.sym;
-                if (sym >= 0 && sym < 512) KeyDown[sym] = false;
+                if (sym >= 0 && sym < KeyTableSize) KeyDown[sym] = false;
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -331,10 +333,7 @@ void PollEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN: MouseButton = true; break;
             case SDL_MOUSEBUTTONUP: MouseButton = false; break;
-            case SDL_QUIT:
-                ReleaseSurfaces();
-                SDL_Quit();
-                Halt(2);
+            case SDL_QUIT: QuitRequested = true; break;
             default: break;
         }
     }
@@ -434,7 +433,7 @@ void DoneQV_SDL() {
     ReleaseSurfaces();
     if (AudioReady) BASS_Free();
     AudioReady = false;
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) != 0) SDL_Quit();
+    if (Platform().VideoStarted()) Platform().StopVideo();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/Streams.h"
 #include "core/Units.h"
 #include "graphics/ImageUnit.h"
+#include "platform/KeysUnit.h"
 
 // The platform layer: the window and its surfaces, frame pacing, the event
 // pump with its key table, event receivers, and audio device start-up.
@@ -74,7 +75,12 @@ extern uint32_t FramePeriod;
 extern uint32_t NextFrameDue;
 extern uint32_t FrameCount;
 extern uint32_t RemainingSum;
-extern bool KeyDown[512];
+extern bool KeyDown[KeyTableSize];
+// Set when the window was asked to close; the program ends after the frame.
+extern bool QuitRequested;
+// While true, Alt+Enter switches between full screen and a window and the
+// press goes no further.
+extern bool AltEnterSwitches;
 extern std::unique_ptr<TMouseObjects> MouseObjects;
 extern std::unique_ptr<TFIFOStringList> CommandQueue;
 extern uint16_t PointerX, PointerY;
@@ -105,7 +111,12 @@ void Finalize();
 void Init_Audio();
 void SetFrameRate(uint32_t fps);
 uint32_t TimeLeft();
+// Shows the frame drawn (the secondary surface copied or doubled onto the
+// screen first) and tells the platform it was shown.
 void Flip();
+// Waits on the platform's clock until the next frame is due (the frame
+// pacing of the program's frame loop).
+void PaceFrame();
 void PollEvents();
 void ClearScreen(uint8_t r, uint8_t g, uint8_t b);
 
@@ -124,17 +135,5 @@ void DoubleBlit(SDL_Surface* source, SDL_Surface* destination);
 bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName);
 
 }  // namespace QV_SDL
-
-// ---- hooks for tests and the headless driver
-// The clock used by frame pacing (SDL's by default).
-extern std::function<uint32_t()> PlatformTicks;
-extern std::function<void(uint32_t)> PlatformDelay;
-// When set, SetFrameRate keeps a zero frame period: frames never wait.
-extern bool NoFrameWait;
-// Called after each frame is shown, with FrameCount.
-extern std::function<void(uint32_t)> OnFrameShown;
-// Offered every event first by PollEvents; true takes the event (it goes
-// no further). Used for keys of the program's own (full-screen switch).
-extern std::function<bool(const SDL_Event&)> EventFilter;
 
 extern const TUnitInfo QV_SDLInfo;

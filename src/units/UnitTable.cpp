@@ -22,7 +22,7 @@ const std::vector<TUnitEntry>& UnitEntries() {
         QM_UNIT(core, ParametersUnit),
         QM_UNIT(core, Logger),
         QM_UNIT(core, QVToolbox),
-        QM_UNIT(game, Code1732Unit),
+        QM_UNIT(progress, Code1732Unit),
         QM_UNIT(storage, MAD4LowLevelUnit),
         QM_UNIT(compression, MyZStreamUnit),
         QM_UNIT(compression, RLEUnit),

@@ -12,7 +12,7 @@
 #include "app/KVLMainUnit.h"
 #include "common/TestSupport.h"
 #include "core/ParametersUnit.h"
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 

@@ -3,9 +3,21 @@
 #include "common/TestSupport.h"
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "units/UnitTable.h"
 
+namespace {
+
+THeadlessPlatform Headless;
+
+}  // namespace
+
+THeadlessPlatform& TestPlatform() { return Headless; }
+
 int main(int argc, char** argv) {
+    // Every test runs on the headless platform: frames never wait, and
+    // events can be posted for a frame.
+    SetPlatform(&Headless);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     SetCommandLine(argc > 0 ? argv[0] : "test", {"-mainlog", TestDir() + "test.log"});
@@ -13,5 +25,6 @@ int main(int argc, char** argv) {
     RandSeed(12345);
     int result = RUN_ALL_TESTS();
     StopUnits();
+    SetPlatform(nullptr);
     return result;
 }

@@ -11,6 +11,10 @@
 // toolbox, stack, lists) and the units the suites register by name with
 // QM_TEST_UNITS, all in the order of the program's unit table.
 
+class THeadlessPlatform;
+// The platform every test runs on (installed by the test main).
+THeadlessPlatform& TestPlatform();
+
 // A private temporary directory for this test program (ends with "/").
 const std::string& TestDir();
 

@@ -14,7 +14,7 @@
 
 #include "game/KVLLevelSetupUnit.h"
 #include "game/KVLMapUnit.h"
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
@@ -118,7 +118,6 @@ protected:
     static void SetUpTestSuite() {
         if (!GameDataBuilt) return;
         VolumeManager->Mount(GameArchiveName, 100, true);
-        NoFrameWait = true;
         QV_SDL::Initialize(640, 480, 32, 0);
         QV_SDL::SetFrameRate(60);
         LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
@@ -127,7 +126,6 @@ protected:
         if (!GameDataBuilt) return;
         FreeAllFonts();
         QV_SDL::Finalize();
-        NoFrameWait = false;
         VolumeManager->Unmount(GameArchiveName);
     }
 };

@@ -11,7 +11,7 @@
 
 #include "common/TestSupport.h"
 #include "core/Random.h"
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "game/LevelTestSupport.h"

@@ -7,28 +7,30 @@
 #include "common/TestSupport.h"
 #include "core/Halt.h"
 #include "platform/Bass.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
 
 QM_TEST_UNITS("ImageUnit", "QV_SDL");
 
 namespace {
 
-// A fake clock for frame pacing: delays advance it, nothing waits.
-struct FakeClock {
-    uint32_t Now = 1000;
+// A fake clock for frame pacing: delays advance it, nothing waits; the
+// platform of the test while it lives.
+struct FakeClock : THeadlessPlatform {
     std::vector<uint32_t> Delays;
-    FakeClock() {
-        PlatformTicks = [this] { return Now; };
-        PlatformDelay = [this](uint32_t ms) {
-            Delays.push_back(ms);
-            Now += ms;
-        };
-    }
-    ~FakeClock() {
-        PlatformTicks = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
-        PlatformDelay = [](uint32_t ms) { SDL_Delay(ms); };
+    FakeClock() { SetPlatform(this); }
+    ~FakeClock() override { SetPlatform(&TestPlatform()); }
+    void Delay(uint32_t ms) override {
+        Delays.push_back(ms);
+        THeadlessPlatform::Delay(ms);
     }
 };
+
+// A frame shown, then the wait for the next one (the program's frame loop).
+void FrameAndPace() {
+    QV_SDL::Flip();
+    QV_SDL::PaceFrame();
+}
 
 // Opens a small window on SDL's dummy driver for the length of a test.
 struct Screen {
@@ -78,9 +80,9 @@ TEST(Platform, StartAndStopLogLines) {
         EXPECT_EQ(ImageDepth, 32);
         ASSERT_NE(QV_SDL::DrawTarget(), nullptr);
         EXPECT_EQ(QV_SDL::DrawTarget(), ScreenImage.get());
-        QV_SDL::Flip();  // late: waits a whole period
+        FrameAndPace();  // late: waits a whole period
         clock.Now += 10;
-        QV_SDL::Flip();  // 6 ms left
+        FrameAndPace();  // 6 ms left
     }
     EXPECT_EQ(cap.Lines(), (std::vector<std::string>{
                                "(QV_SDL, Init_Audio) BASS V2.4 loaded.",
@@ -95,17 +97,17 @@ TEST(Platform, FramePacing) {
     FakeClock clock;
     QV_SDL::SetFrameRate(60);
     // The first frame is late (nothing was due): it starts a period and waits all of it.
-    QV_SDL::Flip();
+    FrameAndPace();
     EXPECT_EQ(clock.Delays, std::vector<uint32_t>{16});
     EXPECT_EQ(clock.Now, 1016u);
     // 5 ms of work: 11 ms remain and are waited; the next period starts when it runs out.
     clock.Now += 5;
-    QV_SDL::Flip();
+    FrameAndPace();
     EXPECT_EQ(clock.Delays, (std::vector<uint32_t>{16, 11}));
     EXPECT_EQ(RemainingSum, 11u);
     // A slow frame (40 ms) is not made up: it waits a whole new period.
     clock.Now += 40;
-    QV_SDL::Flip();
+    FrameAndPace();
     EXPECT_EQ(clock.Delays.back(), 16u);
     EXPECT_EQ(FrameCount, 3u);
     QV_SDL::SetFrameRate(0);  // treated as 1 frame per second

@@ -20,7 +20,7 @@ void Push(SDLKey key, SDLMod mod) {
 
 TEST(ScreenMode, AltEnterIsTakenBeforeTheKeyTable) {
     QV_SDL::Initialize(64, 48, 32, 0);
-    EventFilter = FullScreenShortcut;
+    AltEnterSwitches = true;
     EXPECT_FALSE(IsFullScreen());
     struct {
         SDLKey Key;
@@ -39,7 +39,7 @@ TEST(ScreenMode, AltEnterIsTakenBeforeTheKeyTable) {
     }
     // The dummy video driver cannot switch: the window stays as it was.
     EXPECT_FALSE(IsFullScreen());
-    EventFilter = nullptr;
+    AltEnterSwitches = false;
     QV_SDL::Finalize();
 
     QV_SDL::Initialize(64, 48, 32, QV_FULLSCREEN);

@@ -7,7 +7,7 @@
 #include "compression/RLEUnit.h"
 #include "config/QVINIFile.h"
 #include "config/SetupCommandUnit.h"
-#include "game/Code1732Unit.h"
+#include "progress/Code1732Unit.h"
 #include "graphics/FastPaletteUnit.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/QVFonts.h"

@@ -13,7 +13,7 @@
 #include "LevelSources.h"
 #include "ToolUnits.h"
 #include "core/SysUtils.h"
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLReplayUnit.h"
 
 namespace {

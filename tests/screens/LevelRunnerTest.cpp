@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "common/TestSupport.h"
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLPlayerUnit.h"
 #include "game/KVLScoreboardUnit.h"
 #include "game/KVLSpriteUnit.h"
 #include "game/LevelTestSupport.h"
+#include "screens/ScreenTestSupport.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/ImageTestSupport.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
@@ -26,13 +28,6 @@ namespace {
 
 const std::string& ArchiveName = GameArchiveName;
 
-void PushKey(SDLKey key, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
 
 // An open window at 640 x 480 with frames that never wait, the game data
 // mounted and the game's fonts loaded.
@@ -43,13 +38,13 @@ protected:
         ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
         ASSERT_NE(ScreenImage, nullptr);
         Frames = 0;
-        OnFrameShown = [this](uint32_t) {
+        TestPlatform().OnFrameShown = [this](uint32_t) {
             ++Frames;
             if (Each) Each(Frames);
         };
     }
     void TearDown() override {
-        OnFrameShown = nullptr;
+        TestPlatform().OnFrameShown = nullptr;
         Each = nullptr;
         for (bool& k : KeyDown) k = false;
     }
@@ -59,7 +54,7 @@ protected:
         std::unique_ptr<TXMap> tiles = TileMapFromRows(rows);
         TPlay1Map play(*tiles);
         Runner = &play;
-        int32_t result = play.Run();
+        int32_t result = RunScreen(play);
         Runner = nullptr;
         return result;
     }
@@ -367,7 +362,7 @@ TEST_F(LevelRunner, MapsWithoutAUsableTimeAreRefused) {
         TLogCapture log;
         TPlay1Map play(*tiles);
         EXPECT_FALSE(play.Valid);
-        EXPECT_EQ(play.Run(), -1);
+        EXPECT_EQ(RunScreen(play), -1);
         EXPECT_EQ(Frames, 0);
         EXPECT_EQ(Map, nullptr);
         EXPECT_TRUE(log.Contains("{KVLPlay1MapUnit, TPlay1Map.Create} Map \"Broken level\" is not a level: its "
@@ -396,7 +391,7 @@ TEST_F(LevelRunner, FirstLevelOfTheGamePlaysCleanly) {
         ASSERT_TRUE(play.Valid);
         ASSERT_NE(play.Player, nullptr);
         EXPECT_GT(Scoreboard->Trigons + Scoreboard->Circsaws, 0);
-        result = play.Run();
+        result = RunScreen(play);
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(Frames, 100);

@@ -7,7 +7,7 @@
 #include "core/Random.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#include "game/Code1732Unit.h"
+#include "progress/Code1732Unit.h"
 
 TEST(Code1732, RoundTripKeepsTheSeventeenLowBits) {
     ASSERT_NE(Coder1732, nullptr);

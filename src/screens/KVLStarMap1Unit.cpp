@@ -1,4 +1,4 @@
-#include "starmap/KVLStarMap1Unit.h"
+#include "screens/KVLStarMap1Unit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/Code1732Unit.h"
+#include "progress/Code1732Unit.h"
 
 #include "core/QVToolbox.h"
 #include "core/Random.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "starmap/KVLStarMapUnit.h"
+#include "screens/KVLStarMapUnit.h"
 
 // The galaxy: levels 0-16 on entries 0-16 and entry 17, "WARP", the link to
 // the solar system (result 273: the other screen on level 17).

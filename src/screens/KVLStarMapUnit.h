@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Object.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/SpriteUnit.h"
+#include "screens/ScreenUnit.h"
 
 class TXMapPack;
 
@@ -24,8 +24,9 @@ struct TMapData {
 // entries already visited, a ring over the selected star and a strip of
 // names below. Left and Right move the selection (the journey runs from
 // right to left), Space or Return confirms, Escape leaves. TStarMap1 and
-// TStarMap2 set the entries up; Run gives the result.
-class TStarMap : public TObject {
+// TStarMap2 set the entries up; the game flow steps the screen once a frame
+// until it gives its result.
+class TStarMap : public TScreen {
 public:
     // How a screen lays out its entries.
     struct TLayout {
@@ -56,10 +57,12 @@ public:
     TStarMap(const TStarMap&) = delete;
     TStarMap& operator=(const TStarMap&) = delete;
 
-    // Frames until Space, Return or Escape: -1 for Escape, else the level of
-    // the selected entry or, for the link entry, 256 + the level the other
-    // screen opens on. The three key flags are cleared.
-    int32_t Run();
+    // One frame: the events read, the input and scrolling, the drawing, the
+    // frame shown. Running until Space, Return or Escape: then -1 for
+    // Escape, else the level of the selected entry or, for the link entry,
+    // 256 + the level the other screen opens on. The three key flags are
+    // cleared.
+    int32_t Step() override;
     // One frame's input and scrolling.
     void Update();
     // One frame's drawing on the platform's drawing target.

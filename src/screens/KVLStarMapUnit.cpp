@@ -1,6 +1,4 @@
-#include "starmap/KVLStarMapUnit.h"
-
-#include <SDL.h>
+#include "screens/KVLStarMapUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,15 +247,15 @@ void TStarMap::RecomputeTargets() {
 }
 
 void TStarMap::Update() {
-    if (KeyDown[SDLK_RIGHT] && Current > 0) {
+    if (KeyDown[kcRight] && Current > 0) {
         --Current;
         RecomputeTargets();
-        KeyDown[SDLK_RIGHT] = false;
+        KeyDown[kcRight] = false;
         PlaySound(sfxMapMove);
-    } else if (KeyDown[SDLK_LEFT] && Current < Reached) {
+    } else if (KeyDown[kcLeft] && Current < Reached) {
         ++Current;
         RecomputeTargets();
-        KeyDown[SDLK_LEFT] = false;
+        KeyDown[kcLeft] = false;
         PlaySound(sfxMapMove);
     }
     StripScrollSpeed = ScrollStep(StripScroll, StripScrollTarget, StripSpeed);
@@ -278,15 +276,14 @@ void TStarMap::Draw() {
 
 int32_t TStarMap::Result() const { return Current == LinkEntry ? LinkResult : Current + LevelOffset; }
 
-int32_t TStarMap::Run() {
-    do {
-        QV_SDL::PollEvents();
-        Update();
-        Draw();
-        QV_SDL::Flip();
-    } while (!KeyDown[SDLK_SPACE] && !KeyDown[SDLK_RETURN] && !KeyDown[SDLK_ESCAPE]);
-    const int32_t result = KeyDown[SDLK_ESCAPE] ? -1 : Result();
+int32_t TStarMap::Step() {
+    QV_SDL::PollEvents();
+    Update();
+    Draw();
+    QV_SDL::Flip();
+    if (!KeyDown[kcSpace] && !KeyDown[kcReturn] && !KeyDown[kcEscape]) return Running;
+    const int32_t result = KeyDown[kcEscape] ? -1 : Result();
     if (result != -1) PlaySound(sfxMapConfirm);
-    KeyDown[SDLK_SPACE] = KeyDown[SDLK_RETURN] = KeyDown[SDLK_ESCAPE] = false;
+    KeyDown[kcSpace] = KeyDown[kcReturn] = KeyDown[kcEscape] = false;
     return result;
 }

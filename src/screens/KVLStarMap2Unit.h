@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "starmap/KVLStarMapUnit.h"
+#include "screens/KVLStarMapUnit.h"
 
 // The solar system: entry 0, "WARP", the link back to the galaxy (result
 // 272: the other screen on level 16), and levels 17-29 on entries 1-13.

@@ -1,4 +1,4 @@
-#include "starmap/KVLStarMap2Unit.h"
+#include "screens/KVLStarMap2Unit.h"
 
 namespace {
 

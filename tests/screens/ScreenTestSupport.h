@@ -13,7 +13,9 @@
 
 #include "common/TestSupport.h"
 #include "graphics/QVFonts.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
+#include "screens/ScreenUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 inline const std::string& GameDataArchive() {
@@ -24,8 +26,20 @@ inline const std::string& GameDataArchive() {
 inline void PushKey(SDLKey key, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     SDL_PushEvent(&e);
+}
+
+// Steps the screen once a frame until it answers (a screen that runs on
+// far beyond any test's length fails the test and answers Running).
+inline int32_t RunScreen(TScreen& screen) {
+    for (int frame = 0; frame < 1000000; ++frame) {
+        const int32_t answer = screen.Step();
+        if (answer != TScreen::Running) return answer;
+    }
+    ADD_FAILURE() << "the screen never answered";
+    return TScreen::Running;
 }
 
 // Feeds a key script, one key press every few frames, as a player would;
@@ -34,9 +48,9 @@ inline void PushKey(SDLKey key, bool down) {
 class TKeyScript {
 public:
     explicit TKeyScript(std::vector<SDLKey> keys) : Keys(std::move(keys)) {
-        OnFrameShown = [this](uint32_t) { Frame(); };
+        TestPlatform().OnFrameShown = [this](uint32_t) { Frame(); };
     }
-    ~TKeyScript() { OnFrameShown = nullptr; }
+    ~TKeyScript() { TestPlatform().OnFrameShown = nullptr; }
     size_t Used() const { return Next; }
     int Frames = 0;
 
@@ -65,14 +79,12 @@ protected:
     static void SetUpTestSuite() {
         if (!GameDataBuilt) return;
         VolumeManager->Mount(GameDataArchive(), 100, true);
-        NoFrameWait = true;
         QV_SDL::Initialize(640, 480, 32, 0);
         QV_SDL::SetFrameRate(60);
     }
     static void TearDownTestSuite() {
         if (!GameDataBuilt) return;
         QV_SDL::Finalize();
-        NoFrameWait = false;
         FreeAllFonts();
         VolumeManager->Unmount(GameDataArchive());
     }

@@ -11,14 +11,15 @@
 
 #include "common/TestSupport.h"
 #include "core/Random.h"
-#include "game/KVLVMUUnit.h"
+#include "progress/KVLVMUUnit.h"
 #include "graphics/QVFonts.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/QVStream.h"
-#include "ui/KVLMenuUnit.h"
-#include "ui/ScreenTestSupport.h"
+#include "screens/KVLMenuUnit.h"
+#include "screens/ScreenTestSupport.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
         TVMU vmu;
         TKeyScript script(keys);
         TKVLMenu title(vmu);
-        int32_t code = title.Run();
+        int32_t code = RunScreen(title);
         EXPECT_EQ(script.Used(), keys.size()) << "keys left over";
         return code;
     }
@@ -158,15 +159,15 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         EXPECT_EQ(title.Menu->Font3, Fonts[1].get());
         // A frame shows the menu's text; after it the box is black again.
         bool textShown = false;
-        OnFrameShown = [&](uint32_t) {
+        TestPlatform().OnFrameShown = [&](uint32_t) {
             textShown = AnyColourIn(s, 50, 134, 540, 192);
             SDL_Event e{};
             e.type = SDL_KEYDOWN;
             e.key.keysym.sym = SDLK_ESCAPE;
             SDL_PushEvent(&e);
         };
-        EXPECT_EQ(title.Run(), -1);
-        OnFrameShown = nullptr;
+        EXPECT_EQ(RunScreen(title), -1);
+        TestPlatform().OnFrameShown = nullptr;
         std::memset(KeyDown, 0, sizeof KeyDown);
         EXPECT_TRUE(textShown);
         EXPECT_FALSE(AnyColourIn(s, 50, 134, 540, 192));
@@ -218,7 +219,7 @@ TEST_F(TitleScreenDeath, BadMenuSectionEndsTheProgram) {
                 StreamOpener->Cache->Clear();
                 TVMU vmu;
                 TKVLMenu title(vmu);
-                title.Run();
+                RunScreen(title);
             },
             ::testing::ExitedWithCode(1), "")
             << c.section;

@@ -12,8 +12,8 @@
 #include "common/TestSupport.h"
 #include "core/Random.h"
 #include "core/Streams.h"
-#include "game/Code1732Unit.h"
-#include "game/KVLVMUUnit.h"
+#include "progress/Code1732Unit.h"
+#include "progress/KVLVMUUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
 

@@ -4,11 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/Object.h"
+#include "platform/KeysUnit.h"
+#include "screens/ScreenUnit.h"
 
 class TImage;
 constexpr int32_t TickFrames = 10;  // a game tick every tenth frame
-constexpr int32_t PauseKey = 'p';   // SDLK_p
+constexpr int32_t PauseKey = kcP;
 
 // While true, PauseKey pauses a running level and resumes it.
 extern bool PauseEnabled;
@@ -16,11 +17,11 @@ extern bool PauseEnabled;
 class TPlayer;
 class TTileMap;
 
-// Plays one level: builds the level state from a tile map, runs the frame
-// loop (a game tick every tenth frame, the 480 x 480 window scrolling two
-// pixels a frame toward the player, the status panel on the right) and
-// tells whether the level was won.
-class TPlay1Map : public TObject {
+// Plays one level: builds the level state from a tile map, then one step a
+// frame (a game tick every tenth frame, the 480 x 480 window scrolling two
+// pixels a frame toward the player, the status panel on the right) until
+// the level is won or left.
+class TPlay1Map : public TScreen {
 public:
     std::unique_ptr<TImage> Background;  // 832 x 832, blank
     TPlayer* Player = nullptr;           // not owned; cleared when the figure is destroyed
@@ -32,7 +33,7 @@ public:
     bool Paused = false;
     std::unique_ptr<TImage> PausedView;
     // False when the tile map was refused (no usable "Time" line): nothing
-    // was built and Run returns -1 at once.
+    // was built and the first step answers -1 without showing a frame.
     bool Valid = false;
     // When set, the game keys held at every game tick are appended to it
     // (a replay of the level is being recorded).
@@ -44,9 +45,11 @@ public:
     TPlay1Map(const TPlay1Map&) = delete;
     TPlay1Map& operator=(const TPlay1Map&) = delete;
 
-    // 0 when the level was won (no trigons and no circsaws left), -1 when it
+    // One frame: the level's frame (or the paused view), the frame shown,
+    // the events read, then P pauses or resumes. Running until the level is
+    // over: 0 when it was won (no trigons and no circsaws left), -1 when it
     // was left with Escape (or refused, or lives are 0).
-    int32_t Run();
+    int32_t Step() override;
     // One frame without showing it: the game tick when it is due, the
     // window's scroll step, the background, the level and the panel drawn.
     void Frame();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/Object.h"
+#include "screens/ScreenUnit.h"
 
 class TImage;
 class TImageCollection;
@@ -15,22 +15,23 @@ class TImageCollection;
 // names; an empty slot falls back to the first loaded one, no font at all
 // draws the pictures only). Any key returns to the title.
 //
-// The game flow makes one when the title answers "Instructions", calls Run
-// once and frees it.
-class TKVLInstructions : public TObject {
+// The game flow makes one when the title answers "Instructions", steps it
+// once a frame until it answers and frees it.
+class TKVLInstructions : public TScreen {
 public:
     // Loads the pictures of the image list ("Quillmoor.ini", section
     // "GFXList") into a collection of the screen's own, so the game's
-    // collection is not touched, and clears the drawing target.
+    // collection is not touched, and clears the drawing target. Keys held
+    // when the screen opens are taken and do not count.
     TKVLInstructions();
     ~TKVLInstructions() override;
 
-    // Shows the screen until a key is pressed, then clears the drawing
-    // target and answers ResultBack. Keys held when the screen opens are
-    // taken and do not count; the key that ends the screen is taken too, so
-    // the next screen does not see it.
-    int32_t Run();
-    // Draws the whole screen on the drawing target (Run does it each frame).
+    // One frame: the screen drawn and shown, the events read. Running until
+    // a key is pressed, then the drawing target is cleared and the answer is
+    // ResultBack; the key that ends the screen is taken, so the next screen
+    // does not see it.
+    int32_t Step() override;
+    // Draws the whole screen on the drawing target (each step does).
     void Draw();
 
     static constexpr int32_t ResultBack = 0;

@@ -15,11 +15,13 @@
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 #include "starmap/ISBInterpreterUnit.h"
-#include "starmap/KVLStarMap1Unit.h"
-#include "starmap/KVLStarMap2Unit.h"
+#include "screens/KVLStarMap1Unit.h"
+#include "screens/KVLStarMap2Unit.h"
+#include "screens/ScreenTestSupport.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 namespace {
@@ -78,7 +80,6 @@ protected:
         if (!GameDataBuilt) return;
         SavedDepth = ImageDepth;
         VolumeManager->Mount(ArchiveName, 100, true);
-        NoFrameWait = true;
         QV_SDL::Initialize(640, 480, 32, 0);
         QV_SDL::SetFrameRate(60);
         LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
@@ -90,7 +91,6 @@ protected:
         GamePack.reset();
         FreeAllFonts();
         QV_SDL::Finalize();
-        NoFrameWait = false;
         VolumeManager->Unmount(ArchiveName);
         ImageDepth = SavedDepth;
     }
@@ -99,10 +99,10 @@ protected:
         ASSERT_NE(VolumeManager->GetVolume(ArchiveName), nullptr) << "build the gamedata target";
         ASSERT_EQ(GamePack->Entries.size(), 30u);
         ClearKeys();
-        OnFrameShown = nullptr;
+        TestPlatform().OnFrameShown = nullptr;
     }
     void TearDown() override {
-        OnFrameShown = nullptr;
+        TestPlatform().OnFrameShown = nullptr;
         ClearKeys();
     }
 
@@ -111,14 +111,14 @@ protected:
     static int32_t RunWithKeys(TStarMap& screen, const std::vector<std::pair<uint32_t, SDLKey>>& keys,
                                uint32_t* frames = nullptr) {
         const uint32_t first = FrameCount;
-        OnFrameShown = [&](uint32_t count) {
+        TestPlatform().OnFrameShown = [&](uint32_t count) {
             const uint32_t n = count - first;
             for (const auto& [frame, key] : keys)
                 if (frame == n) KeyDown[key] = true;
             if (n >= 1000) KeyDown[SDLK_ESCAPE] = true;
         };
-        const int32_t result = screen.Run();
-        OnFrameShown = nullptr;
+        const int32_t result = RunScreen(screen);
+        TestPlatform().OnFrameShown = nullptr;
         if (frames) *frames = FrameCount - first;
         return result;
     }

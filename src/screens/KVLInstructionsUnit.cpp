@@ -1,6 +1,4 @@
-#include "ui/KVLInstructionsUnit.h"
-
-#include <SDL.h>
+#include "screens/KVLInstructionsUnit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -83,6 +81,8 @@ TKVLInstructions::TKVLInstructions() : Pictures(std::make_unique<TImageCollectio
     // Looked up once: a missing picture is logged once, not every frame.
     for (size_t i = 0; i < PictureRows.size(); ++i) RowImages[i] = Pictures->FindImage(PictureRows[i].Name);
     QV_SDL::ClearScreen(0, 0, 0);
+    // Keys still down from the screen before are not a press on this one.
+    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
 }
 
 TKVLInstructions::~TKVLInstructions() = default;
@@ -116,15 +116,11 @@ void TKVLInstructions::Draw() {
     QV_SDL::HLine(HeadingX, 438, 640 - 2 * HeadingX, 40, 64, 112);
     Write(TitleFont, "Press any key", ScreenCentre, 448, 1);
 }
-int32_t TKVLInstructions::Run() {
-    // Keys still down from the screen before are not a press on this one.
-    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
-    for (;;) {
-        Draw();
-        QV_SDL::Flip();
-        QV_SDL::PollEvents();
-        if (std::any_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; })) break;
-    }
+int32_t TKVLInstructions::Step() {
+    Draw();
+    QV_SDL::Flip();
+    QV_SDL::PollEvents();
+    if (std::none_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; })) return Running;
     std::fill(std::begin(KeyDown), std::end(KeyDown), false);
     QV_SDL::ClearScreen(0, 0, 0);
     return ResultBack;

@@ -1,4 +1,4 @@
-#include "game/KVLPlay1MapUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
 
 #include <SDL.h>
 
@@ -125,27 +125,24 @@ void TPlay1Map::SetPaused(bool pause) {
     if (TFont* font = Fonts[1].get()) font->DrawTextTo(*PausedView, "Paused", ViewSize / 2, ViewSize / 2 - 12, 1);
 }
 
-int32_t TPlay1Map::Run() {
+int32_t TPlay1Map::Step() {
     if (!Valid) return -1;
-    Counter = TickFrames;
-    for (;;) {
-        if (Paused) {
-            QV_SDL::DrawImage(0, 0, PausedView.get());
-            Scoreboard->Draw();
-        } else {
-            Frame();
-        }
-        QV_SDL::Flip();
-        QV_SDL::PollEvents();
-        if (PauseEnabled && KeyDown[PauseKey]) {
-            KeyDown[PauseKey] = false;
-            SetPaused(!Paused);
-        }
-        if (KeyDown[SDLK_ESCAPE] || (Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0)) break;
+    if (Paused) {
+        QV_SDL::DrawImage(0, 0, PausedView.get());
+        Scoreboard->Draw();
+    } else {
+        Frame();
     }
+    QV_SDL::Flip();
+    QV_SDL::PollEvents();
+    if (PauseEnabled && KeyDown[PauseKey]) {
+        KeyDown[PauseKey] = false;
+        SetPaused(!Paused);
+    }
+    if (!KeyDown[kcEscape] && !(Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0)) return Running;
     SetPaused(false);
-    const int32_t result = KeyDown[SDLK_ESCAPE] || Scoreboard->Lives == 0 ? -1 : 0;
-    KeyDown[SDLK_ESCAPE] = false;
+    const int32_t result = KeyDown[kcEscape] || Scoreboard->Lives == 0 ? -1 : 0;
+    KeyDown[kcEscape] = false;
     if (result == 0) PlaySound(sfxLevelWon);
     return result;
 }

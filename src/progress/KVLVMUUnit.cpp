@@ -1,4 +1,4 @@
-#include "game/KVLVMUUnit.h"
+#include "progress/KVLVMUUnit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "core/Logger.h"
 #include "core/Streams.h"
 #include "core/SysUtils.h"
-#include "game/Code1732Unit.h"
+#include "progress/Code1732Unit.h"
 #include "storage/MAD4HighLevelUnit.h"
 
 const std::string TVMU::EntryName(1, '\0');

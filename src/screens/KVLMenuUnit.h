@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/Object.h"
+#include "screens/ScreenUnit.h"
 #include "ui/vcc_Menu.h"
 
 class TVMU;
@@ -14,10 +14,10 @@ class TVMU;
 // else "Menu2" (New game, Instructions, Quit). Confirming "Yes" erases the
 // progress at once.
 //
-// The game flow makes one each time the title is shown, calls Run once and
-// frees it. A bad command in the menu section ends the program through the
+// The game flow makes one each time the title is shown, steps it once a
+// frame until it answers and frees it. A bad command in the menu section ends the program through the
 // setup-command handler (exit code 1).
-class TKVLMenu : public TObject {
+class TKVLMenu : public TScreen {
 public:
     // Configures the menu by the progress (not owned; it must outlive the
     // screen), clears the drawing target and draws the logos on it once.
@@ -26,15 +26,19 @@ public:
 
     std::unique_ptr<TMenu> Menu;
 
-    // Runs the frame loop until a choice is made: 0 play (Continue, New
-    // game, or No / Yes after "Really start over?"), 1 instructions, -1
-    // quit or Escape.
-    int32_t Run();
+    // One frame: the menu updated, drawn and shown, its area cleared for
+    // the next frame, the events read. Running until a choice is made, then
+    // 0 play (Continue, New game, or No / Yes after "Really start over?"),
+    // 1 instructions, -1 quit or Escape.
+    int32_t Step() override;
 
     static constexpr int32_t ResultPlay = 0;
     static constexpr int32_t ResultInstructions = 1;
     static constexpr int32_t ResultQuit = -1;
 
 private:
+    // The result of the choice made.
+    int32_t Result() const;
+
     TVMU& Progress;
 };

@@ -10,9 +10,10 @@
 
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/QVFonts.h"
+#include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
-#include "ui/KVLInstructionsUnit.h"
-#include "ui/ScreenTestSupport.h"
+#include "screens/KVLInstructionsUnit.h"
+#include "screens/ScreenTestSupport.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(InstructionsScreen, AnyKeyEndsIt) {
     for (SDLKey key : {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_a, SDLK_UP, SDLK_F1}) {
         TKVLInstructions screen;
         TKeyScript script({key});
-        EXPECT_EQ(screen.Run(), TKVLInstructions::ResultBack) << key;
+        EXPECT_EQ(RunScreen(screen), TKVLInstructions::ResultBack) << key;
         // It ends on the frame the key goes down.
         EXPECT_EQ(script.Frames, 1) << key;
         // The press is taken: the title that comes back does not see it
@@ -63,7 +64,7 @@ TEST_F(InstructionsScreen, KeyHeldFromBeforeDoesNotEndIt) {
     for (const auto& c : cases) {
         KeyDown[SDLK_RETURN] = true;
         int frames = 0;
-        OnFrameShown = [&](uint32_t) {
+        TestPlatform().OnFrameShown = [&](uint32_t) {
             ++frames;
             if (auto at = c.events.find(frames); at != c.events.end()) PushKey(at->second.first, at->second.second);
             if (frames == 60) {
@@ -72,8 +73,8 @@ TEST_F(InstructionsScreen, KeyHeldFromBeforeDoesNotEndIt) {
             }
         };
         TKVLInstructions screen;
-        EXPECT_EQ(screen.Run(), TKVLInstructions::ResultBack) << c.what;
-        OnFrameShown = nullptr;
+        EXPECT_EQ(RunScreen(screen), TKVLInstructions::ResultBack) << c.what;
+        TestPlatform().OnFrameShown = nullptr;
         EXPECT_EQ(frames, c.endFrame) << c.what;
         EXPECT_FALSE(KeyDown[SDLK_RETURN]) << c.what;
         EXPECT_FALSE(KeyDown[SDLK_DOWN]) << c.what;
@@ -134,6 +135,6 @@ TEST_F(InstructionsScreen, DrawsThePicturesAndTheText) {
 
         // It runs and ends like that too.
         TKeyScript script({SDLK_SPACE});
-        EXPECT_EQ(screen.Run(), TKVLInstructions::ResultBack) << c.what;
+        EXPECT_EQ(RunScreen(screen), TKVLInstructions::ResultBack) << c.what;
     }
 }

@@ -1,0 +1,126 @@
+#include "app/GameFlowUnit.h"
+
+#include <cstdio>
+
+#include "core/Logger.h"
+#include "core/Random.h"
+#include "core/SysUtils.h"
+#include "game/KVLLevelSetupUnit.h"
+#include "graphics/QVFonts.h"
+#include "maps/XMapPackUnit.h"
+#include "maps/XMapUnit.h"
+#include "screens/KVLInstructionsUnit.h"
+#include "screens/KVLMenuUnit.h"
+#include "screens/KVLPlay1MapUnit.h"
+#include "screens/KVLStarMap1Unit.h"
+#include "screens/KVLStarMap2Unit.h"
+
+TGameFlow::TGameFlow(const std::string& version, const std::string& recordName)
+    : Version(version), RecordName(recordName) {
+    OpenTitle();
+}
+
+TGameFlow::~TGameFlow() = default;
+
+bool TGameFlow::Step() {
+    if (State == TState::Over || !Screen) return false;
+    const int32_t answer = Screen->Step();
+    if (answer == TScreen::Running) return true;
+    // The screen's own end (its destructor may clear the drawing target)
+    // comes before the next screen starts.
+    Screen.reset();
+    switch (State) {
+        case TState::Title: TitleAnswered(answer); break;
+        case TState::Instructions: OpenTitle(); break;
+        case TState::StarMap: StarMapAnswered(answer); break;
+        case TState::Level: LevelAnswered(answer); break;
+        case TState::Over: break;
+    }
+    return State != TState::Over;
+}
+
+void TGameFlow::OpenTitle() {
+    Pack.reset();
+    LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
+    Screen = std::make_unique<TKVLMenu>(Progress);
+    State = TState::Title;
+}
+
+void TGameFlow::TitleAnswered(int32_t choice) {
+    if (choice == TKVLMenu::ResultQuit) {
+        State = TState::Over;
+        return;
+    }
+    if (choice == TKVLMenu::ResultInstructions) {
+        Screen = std::make_unique<TKVLInstructions>();
+        State = TState::Instructions;
+        return;
+    }
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    Pack = std::make_unique<TXMapPack>();
+    Pack->Load("Quillmoor.mpk");
+    Current = Progress.Level;
+    OpenStarMap();
+}
+
+void TGameFlow::OpenStarMap() {
+    if (Current < FirstSolarLevel)
+        Screen = std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current);
+    else
+        Screen = std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current);
+    State = TState::StarMap;
+}
+
+void TGameFlow::StarMapAnswered(int32_t target) {
+    Current = target;
+    if (static_cast<uint32_t>(target) < LevelCount) {
+        LevelMap = Pack->GetMap(target);
+        if (LevelMap) {
+            Target = target;
+            Recording = TReplay{};
+            Recording.Level = target;
+            Recording.MapChecksum = LevelChecksum(*LevelMap);
+            Recording.Version = Version;
+            Recording.Seed = GetRandSeed();
+            RandSeed(Recording.Seed);
+            auto level = std::make_unique<TPlay1Map>(*LevelMap);
+            if (!RecordName.empty()) level->Recording = &Recording.Keys;
+            Screen = std::move(level);
+            State = TState::Level;
+            return;
+        }
+        LogError("Level " + std::to_string(target) + " is missing from the map pack", "KVLMainUnit, TMain.Run");
+    }
+    Continue();
+}
+
+void TGameFlow::LevelAnswered(int32_t result) {
+    LevelMap.reset();
+    if (!RecordName.empty()) {
+        std::string error;
+        const std::string name = RecordFileName(RecordName, Target);
+        if (Recording.Save(name, error))
+            LogStatus("Replay of level " + std::to_string(Target) + " recorded in " + name, "KVLMainUnit, TMain.Play");
+        else
+            LogError(error, "KVLMainUnit, TMain.Play");
+    }
+    if (result == 0) {
+        if (Progress.Level <= Target) Progress.SetLevel(Target + 1);
+        Current = Target + 1;
+    }
+    Continue();
+}
+
+void TGameFlow::Continue() {
+    if (Current > 255) Current &= 255;
+    if (Current == -1) OpenTitle();
+    else OpenStarMap();
+}
+
+std::string TGameFlow::RecordFileName(const std::string& recordName, int32_t level) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%02d", level + 1);
+    const std::string ext = ExtractFileExt(recordName);
+    const std::string stem = recordName.substr(0, recordName.size() - ext.size());
+    return stem + number + ext;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Object.h"
+#include "game/KVLReplayUnit.h"
+#include "progress/KVLVMUUnit.h"
+
+class TScreen;
+class TXMap;
+class TXMapPack;
+
+// The game flow: the title, the instructions, the two star maps and the
+// levels, one screen at a time. The flow owns the current screen, steps it
+// once a frame, and when it answers frees it and opens the next one by the
+// answer:
+//   title        play: star map on the progress; instructions; quit: the end
+//   instructions the title
+//   star map     a level 0-29: that level; 256 + n: the other star map on
+//                level n; -1: the title
+//   level        won: the progress raised to the next level, the star map on
+//                it; left: the star map on the same level
+// The star map opens on the galaxy for levels below FirstSolarLevel, else on
+// the solar system.
+class TGameFlow : public TObject {
+public:
+    // Reads the progress and opens the title. With a record name, the keys
+    // of every level played are saved as replays (see RecordFileName).
+    TGameFlow(const std::string& version, const std::string& recordName);
+    ~TGameFlow() override;
+
+    TGameFlow(const TGameFlow&) = delete;
+    TGameFlow& operator=(const TGameFlow&) = delete;
+
+    // One frame of the current screen, then the next screen when it
+    // answered. False once the player has quit from the title.
+    bool Step();
+
+    static constexpr uint32_t LevelCount = 30;
+    // Levels below this one are on the galaxy map, the rest on the solar map.
+    static constexpr int32_t FirstSolarLevel = 17;
+
+    // The file the replay of a level is recorded in: the record name with
+    // "-NN" (the level, from 01) before its extension.
+    static std::string RecordFileName(const std::string& recordName, int32_t level);
+
+private:
+    enum class TState { Title, Instructions, StarMap, Level, Over };
+
+    void OpenTitle();
+    void OpenStarMap();
+    void TitleAnswered(int32_t choice);
+    void StarMapAnswered(int32_t target);
+    void LevelAnswered(int32_t result);
+    // After a star map or a level: the star map on Current, or the title.
+    void Continue();
+
+    std::string Version;
+    std::string RecordName;
+    TVMU Progress;
+    TState State = TState::Title;
+    std::unique_ptr<TScreen> Screen;
+    std::unique_ptr<TXMapPack> Pack;  // while the star maps and levels run
+    int32_t Current = 0;              // the level the star map opens on
+    int32_t Target = 0;               // the level being played
+    std::unique_ptr<TXMap> LevelMap;  // its map
+    TReplay Recording;                // its keys, when recording
+};
