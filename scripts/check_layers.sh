@@ -8,45 +8,53 @@ set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
 
-# What each folder of src/ may include besides itself. The layers, bottom up:
-# core, compression, storage, config, maps | graphics, platform, game, ui,
-# starmap, units, app, main. Nothing includes upwards.
+# What each folder of src/ may include besides itself: the whole rule set is
+# this table of folders (and the one place the platform's SDL header may be
+# included, below). The layers, bottom up: core, compression, storage,
+# config, maps, pictures | graphics, platform | progress | game | ui,
+# starmap | screens | units, app, main. Nothing includes upwards, so the
+# engine (everything up to platform, ui and starmap) knows nothing of the
+# game, only the game flow in app/ opens screens, and game objects never
+# include a screen.
 declare -A may
 may[core]=""
 may[compression]="core"
 may[storage]="core compression"
 may[config]="core compression storage"
 may[maps]="core compression storage config"
-may[graphics]="core compression storage config"
-may[platform]="core compression storage config graphics"
-may[game]="core compression storage config maps graphics platform"
-may[ui]="core compression storage config maps graphics platform game"
-may[starmap]="core compression storage config maps graphics platform ui"
-may[units]="core compression storage config maps graphics platform game ui starmap"
-may[app]="core compression storage config maps graphics platform game ui starmap units"
-may[main]="core compression storage config maps graphics platform game ui starmap units app"
+may[pictures]="core compression storage config"
+may[graphics]="core compression storage config pictures"
+may[platform]="core compression storage config pictures graphics"
+may[progress]="core compression storage"
+may[game]="core compression storage config maps pictures graphics platform"
+may[ui]="core compression storage config maps pictures graphics platform"
+may[starmap]="core compression storage config maps pictures graphics platform"
+may[screens]="core compression storage config maps pictures graphics platform progress game ui starmap"
+may[units]="core compression storage config maps pictures graphics platform progress game ui starmap screens"
+may[app]="core compression storage config maps pictures graphics platform progress game ui starmap screens units"
+may[main]="core compression storage config maps pictures graphics platform progress game ui starmap screens units app"
+
+# Where the platform's SDL header may be included: the platform layer and
+# the one graphics unit that wraps SDL surfaces. Everything else reaches SDL
+# through them (key codes: platform/KeysUnit.h).
+sdl_allowed_dirs="platform"
+sdl_allowed_units="graphics/ImageUnit"
 
 # Why a folder may not include another (the first matching reason is named).
 why() {
   local from=$1 to=$2
   case "$from:$to" in
     graphics:platform) echo "graphics never includes platform: it draws on ImageTarget" ;;
-    maps:graphics|maps:platform|storage:graphics|storage:platform|compression:graphics|compression:platform|config:graphics|config:platform)
-      echo "maps, storage, compression and config never include graphics or platform" ;;
-    starmap:game) echo "starmap needs nothing from game (its cursor is an engine sprite)" ;;
+    maps:graphics|maps:platform|storage:graphics|storage:platform|compression:graphics|compression:platform|config:graphics|config:platform|pictures:graphics|pictures:platform)
+      echo "maps, pictures, storage, compression and config never include graphics or platform" ;;
+    ui:game|starmap:game|graphics:game|platform:game|ui:progress|starmap:progress)
+      echo "the engine knows nothing of the game (game objects, the progress store)" ;;
+    *:screens) echo "only the game flow (app/) opens screens" ;;
     *:app) echo "only main/ includes app/" ;;
     *:units) echo "only app/, tools and tests include the unit table" ;;
     *) echo "$from sits below $to (includes point downwards only)" ;;
   esac
 }
-
-# The screens: each returns a code to the game flow, and only app/ includes
-# them (screens never include each other; game objects never include the
-# level screen).
-screens="ui/KVLMenuUnit starmap/KVLStarMap1Unit starmap/KVLStarMap2Unit game/KVLPlay1MapUnit"
-# What ui/ may take from game/: the progress store the main menu reads.
-progress_store="game/KVLVMUUnit game/Code1732Unit"
-engine="core compression storage config maps graphics platform ui"
 
 status=0
 fail() {
@@ -61,12 +69,22 @@ in_list() {
 
 # ---- #include lines
 while IFS=: read -r file line text; do
+  from=$(cut -d/ -f2 <<<"$file")
+  self=${file#src/}
+  self=${self%.*}
+  if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<SDL(/[A-Za-z_]+)?\.h\> ]]; then
+    case "$file" in
+      src/*)
+        if ! in_list "$from" "$sdl_allowed_dirs" && ! in_list "$self" "$sdl_allowed_units"; then
+          fail "$file:$line: $self may not include <SDL.h>: only platform/ and graphics/ImageUnit see SDL"
+        fi ;;
+    esac
+    continue
+  fi
   target=$(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/p' <<<"$text")
   [ -n "$target" ] || continue
   tdir=${target%%/*}
   [ "$tdir" != "$target" ] || continue  # a file beside the includer
-  tunit=${target%.*}
-  tbase=${tunit##*/}
   case "$file" in
     tools/*)
       if [ "$tdir" = app ] || [ "$tdir" = main ]; then
@@ -74,32 +92,12 @@ while IFS=: read -r file line text; do
       fi
       continue ;;
   esac
-  from=$(cut -d/ -f2 <<<"$file")
-  self=${file#src/}
-  self=${self%.*}
   [ -n "${may[$from]+set}" ] || { fail "$file:$line: src/$from is not a known layer (add it to scripts/check_layers.sh and docs/ARCHITECTURE.md)"; continue; }
   [ -n "${may[$tdir]+set}" ] || continue  # system or third-party header
   if [ "$tdir" != "$from" ] && ! in_list "$tdir" "${may[$from]}"; then
     fail "$file:$line: $from may not include $target: $(why "$from" "$tdir")"
-    continue
   fi
-  fbase=${self##*/}
-  # Engine units (everything below game/, and ui/ apart from the game's own
-  # screens) know nothing of the game.
-  if in_list "$from" "$engine" && [[ $fbase != KVL* ]]; then
-    if [[ $tbase == KVL* ]] || [ "$tdir" = game ] || [ "$tdir" = starmap ]; then
-      fail "$file:$line: engine unit $self may not include the game's $target"
-      continue
-    fi
-  fi
-  if [ "$from" = ui ] && [ "$tdir" = game ] && ! in_list "$tunit" "$progress_store"; then
-    fail "$file:$line: ui may take only the progress store from game/, not $target"
-    continue
-  fi
-  if in_list "$tunit" "$screens" && [ "$tunit" != "$self" ] && [ "$from" != app ] && [ "$from" != units ]; then
-    fail "$file:$line: $self may not include the screen $target: only app/ includes screens"
-  fi
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' src tools --include='*.h' --include='*.cpp' --include='*.inc' 2>/dev/null)
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' src tools --include='*.h' --include='*.cpp' --include='*.inc' 2>/dev/null)
 
 # ---- library links: qm_subsystem(name libraries...) in CMakeLists.txt
 while read -r name deps; do
