@@ -135,6 +135,28 @@ TEST(Platform, KeyTableAndTypedChars) {
     EXPECT_FALSE(KeyDown[SDLK_a]);
 }
 
+// Closing the window asks the program to end after the frame: the poll
+// goes on (the events after it still count) and nothing exits the process.
+// Events posted for a frame come once that frame has been shown.
+TEST(Platform, CloseRequestAndPostedEvents) {
+    Screen s;
+    THeadlessPlatform& platform = TestPlatform();
+    platform.PostKey(FrameCount + 1, SDLK_LEFT, true);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    PushKey(true, SDLK_UP);
+    QV_SDL::PollEvents();
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(KeyDown[SDLK_UP]);
+    EXPECT_FALSE(KeyDown[SDLK_LEFT]);  // its frame is not shown yet
+    QV_SDL::Flip();
+    QV_SDL::PollEvents();
+    EXPECT_TRUE(KeyDown[SDLK_LEFT]);
+    KeyDown[SDLK_UP] = KeyDown[SDLK_LEFT] = false;
+    QuitRequested = false;
+}
+
 TEST(Platform, TypedCharsRingDropsOldest) {
     TypedChars.Clear();
     for (int i = 0; i < 254; ++i) TypedChars.Put(static_cast<char>('a' + i % 26));
