@@ -11,7 +11,7 @@
 #include "core/Logger.h"
 #include "core/Random.h"
 #include "game/KVLPlay1MapUnit.h"
-#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "game/KVLVMUUnit.h"
 #include "graphics/QVFonts.h"
@@ -115,8 +115,7 @@ void TMain::Play(TVMU& progress) {
                 replay.Level = target;
                 replay.MapChecksum = LevelChecksum(*map);
                 replay.Version = Version;
-                replay.Seed = GetRandSeed();
-                RandSeed(replay.Seed);
+                replay.Seed = RulesRandom.Seed;  // the level's rules go on from it
                 {
                     TPlay1Map level(*map);
                     if (!RecordName.empty()) level.Recording = &replay.Keys;
@@ -176,7 +175,7 @@ int TMain::PlayReplayFile(const std::string& fileName) {
         return 2;
     }
     int32_t time = 0;
-    ReadLevelTime(*map, time);
+    TLevelSession::LevelTime(*map, time);
     const bool inTime = result.Won && result.Ticks <= time;
     std::printf("level %d (%s): %s%s\n", replay.Level, map->MapName.c_str(), ReplayResultText(result).c_str(),
                 result.Won && !inTime ? " (after the time ran out)" : "");
