@@ -27,7 +27,8 @@ uint32_t PairFor(TPairMode mode, uint32_t bit) {
         case TPairMode::Or:  // 00, or one of 01 10 11
             return bit ? static_cast<uint32_t>(CoderRandom.Next(3)) + 1u : 0u;
         default:  // one of 01 10, or one of 00 11
-            return bit ? static_cast<uint32_t>(CoderRandom.Next(2)) + 1u : static_cast<uint32_t>(CoderRandom.Next(2)) * 3u;
+            return bit ? static_cast<uint32_t>(CoderRandom.Next(2)) + 1u
+                       : static_cast<uint32_t>(CoderRandom.Next(2)) * 3u;
     }
 }
 

@@ -41,7 +41,8 @@ uint8_t HeldGameKeys() {
 }
 
 void PlayLevelEvents(const std::vector<TLevelEvent>& events) {
-    for (TLevelEvent event : events) switch (event) {
+    for (TLevelEvent event : events) {
+        switch (event) {
             case TLevelEvent::BombDropped: PlaySound(sfxBombDropped); break;
             case TLevelEvent::Explosion: PlaySound(sfxExplosion); break;
             case TLevelEvent::RockLanded: PlaySound(sfxRockLands); break;
@@ -51,8 +52,9 @@ void PlayLevelEvents(const std::vector<TLevelEvent>& events) {
             case TLevelEvent::PickupLife: PlaySound(sfxPickupLife); break;
             case TLevelEvent::PickupDot: PlaySound(sfxPickupDot); break;
             case TLevelEvent::PlayerLost: PlaySound(sfxPlayerDestroyed); break;
-            case TLevelEvent::LevelWon: break;  // played by Run once the level ends
+            case TLevelEvent::LevelWon: break;  // Run plays it once the level ends, after the frame is shown
         }
+    }
 }
 
 TPlay1Map::TPlay1Map(const TTileMap& tileMap) : TPlay1Map(tileMap, RulesRandom.Seed) {}
@@ -73,7 +75,7 @@ TPlay1Map::TPlay1Map(const TTileMap& tileMap, uint32_t seed) {
     SDL_SetColorKey(blank->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
     Images->AddImage(" ", std::move(blank));
 
-    Session.Start(tileMap, seed, error);  // a level: it starts
+    Session.Start(tileMap, seed, error);  // a level (checked above): it starts
 
     if (TPlayer* player = Session.Player) {
         ScrollX = ViewFor(player->X);

@@ -63,7 +63,9 @@ bool TPlayer::Push(int32_t dc) {
 
 void TPlayer::Update() {
     const int32_t up = 0, right = 1, down = 2, left = 3;
-    auto free = [this](int32_t d) { return !Stops(Map->GetTile(Column + DirectionSteps[d][0], Row + DirectionSteps[d][1])); };
+    auto free = [this](int32_t d) {
+        return !Stops(Map->GetTile(Column + DirectionSteps[d][0], Row + DirectionSteps[d][1]));
+    };
     const uint8_t keys = Map->Keys;
     int32_t found = -1;
     if ((keys & rkUp) && free(up)) {

@@ -17,9 +17,8 @@ namespace {
 using TRows = std::vector<std::string>;
 
 const char* EventName(TLevelEvent event) {
-    static const char* const names[] = {"BombDropped",    "Explosion",   "RockLanded", "EnemyDestroyed",
-                                        "PickupEnergy",   "PickupBombs", "PickupLife", "PickupDot",
-                                        "PlayerLost",     "LevelWon"};
+    static const char* const names[] = {"BombDropped", "Explosion",  "RockLanded", "EnemyDestroyed", "PickupEnergy",
+                                        "PickupBombs", "PickupLife", "PickupDot",  "PlayerLost",     "LevelWon"};
     return names[static_cast<int>(event)];
 }
 
@@ -32,7 +31,7 @@ std::vector<std::string> Names(const std::vector<TLevelEvent>& events) {
 struct TEventCase {
     const char* Name;
     TRows Grid;
-    std::vector<std::string> Keys;                     // held during each tick
+    std::vector<std::string> Keys;                 // held during each tick
     std::vector<std::vector<std::string>> Expect;  // the events of each tick, in order
 };
 
@@ -43,7 +42,8 @@ const TEventCase EventCases[] = {
     {"pickups, one a tick", {"S.=b+X", "XXXXX1"}, {"R", "R", "R", "R"},
      {{"PickupDot"}, {"PickupEnergy"}, {"PickupBombs"}, {"PickupLife"}}},
     {"two bombs land in one tick", {"B B X1", "    XX", "XXXXXX"}, {"", ""}, {{}, {"Explosion", "Explosion"}}},
-    {"a dropped bomb falls and explodes", {"S X1", "  XX", "  XX", "XXXX"}, {" ", "", ""}, {{"BombDropped"}, {}, {"Explosion"}}},
+    {"a dropped bomb falls and explodes", {"S X1", "  XX", "  XX", "XXXX"}, {" ", "", ""},
+     {{"BombDropped"}, {}, {"Explosion"}}},
     {"the last trigon walks into the player", {"1S", "XX"}, {""},
      {{"PlayerLost", "Explosion", "EnemyDestroyed", "LevelWon"}}},
     {"a rock lands, then crushes nothing", {"@1", " X", "XX"}, {"", ""}, {{}, {"RockLanded"}}},
