@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "core/Random.h"
 #include "core/SysUtils.h"
-#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLReplayUnit.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
@@ -81,8 +81,7 @@ void TGameFlow::StarMapAnswered(int32_t target) {
             Recording.Level = target;
             Recording.MapChecksum = LevelChecksum(*LevelMap);
             Recording.Version = Version;
-            Recording.Seed = GetRandSeed();
-            RandSeed(Recording.Seed);
+            Recording.Seed = RulesRandom.Seed;  // the level's rules go on from it
             auto level = std::make_unique<TPlay1Map>(*LevelMap);
             if (!RecordName.empty()) level->Recording = &Recording.Keys;
             Screen = std::move(level);

@@ -9,7 +9,7 @@
 #include "app/Program.h"
 #include "core/Logger.h"
 #include "screens/KVLPlay1MapUnit.h"
-#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
@@ -105,7 +105,7 @@ int TMain::PlayReplayFile(const std::string& fileName) {
         return 2;
     }
     int32_t time = 0;
-    ReadLevelTime(*map, time);
+    TLevelSession::LevelTime(*map, time);
     const bool inTime = result.Won && result.Ticks <= time;
     std::printf("level %d (%s): %s%s\n", replay.Level, map->MapName.c_str(), ReplayResultText(result).c_str(),
                 result.Won && !inTime ? " (after the time ran out)" : "");

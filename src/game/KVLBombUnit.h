@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "game/KVLSpriteUnit.h"
 
 // A bomb: falls like a boulder, rolls off a rock before it has started
@@ -13,6 +15,7 @@ public:
     TBomb(int32_t column, int32_t row);
 
     void Update() override;
+    std::unique_ptr<TKVLSprite> Clone() const override { return std::make_unique<TBomb>(*this); }
     // Moves by whole cells (the player's push).
     void MoveBy(int32_t columns, int32_t rows) override { MoveByCells(columns, rows); }
 };

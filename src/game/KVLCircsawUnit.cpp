@@ -5,8 +5,8 @@
 
 namespace {
 
-// Steps of directions 1..4 (index 0 unused).
-const int32_t Steps[5][2] = {{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+// The step (columns, rows) of direction 1..4.
+const int32_t* Step(int32_t d) { return DirectionSteps[d - 1]; }
 
 // Direction D turned by Quarter quarter turns clockwise, in 1..4.
 int32_t Turned(int32_t d, int32_t quarter) { return (d - 1 + quarter + 4) % 4 + 1; }
@@ -36,17 +36,17 @@ bool TCircsaw::Attackable(int32_t character) {
 
 bool TCircsaw::Passable(int32_t character) { return character == ' ' || Attackable(character); }
 
-int32_t TCircsaw::TileIn(int32_t d) const { return Map->GetTile(Column + Steps[d][0], Row + Steps[d][1]); }
+int32_t TCircsaw::TileIn(int32_t d) const { return Map->GetTile(Column + Step(d)[0], Row + Step(d)[1]); }
 
 bool TCircsaw::Advance() {
     const int32_t ahead = TileIn(Direction);
     if (ahead == ' ') {
-        Map->MoveObject(*this, Steps[Direction][0], Steps[Direction][1], '2', TileVacated);
+        Map->MoveObject(*this, Step(Direction)[0], Step(Direction)[1], '2', TileVacated);
         JustTurned = false;
         return true;
     }
     if (Attackable(ahead)) {
-        PutExplosion(Column + Steps[Direction][0], Row + Steps[Direction][1], false, false);
+        PutExplosion(Column + Step(Direction)[0], Row + Step(Direction)[1], false, false);
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 
 #include "game/KVLSpriteUnit.h"
@@ -18,6 +20,7 @@ public:
     TCircsaw(int32_t column, int32_t row);
 
     void Update() override;
+    std::unique_ptr<TKVLSprite> Clone() const override { return std::make_unique<TCircsaw>(*this); }
 
     // "+", "3", "=", "B", "S", "b".
     static bool Attackable(int32_t character);

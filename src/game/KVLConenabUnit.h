@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "game/KVLSpriteUnit.h"
 
 // The conenab: never moves; each tick, with one chance in a hundred, it
@@ -10,4 +12,5 @@ public:
     TConenab(int32_t column, int32_t row);
 
     void Update() override;
+    std::unique_ptr<TKVLSprite> Clone() const override { return std::make_unique<TConenab>(*this); }
 };

@@ -4,7 +4,6 @@
 
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
-#include "platform/SoundUnit.h"
 
 TExplosion::TExplosion(int32_t column, int32_t row, bool secondary)
     : TKVLSprite(column, row, PictureImage(PictureIndex("Explosion"))), Secondary(secondary) {
@@ -59,12 +58,11 @@ void TExplosion::Spread() {
 
 void PutExplosion(int32_t column, int32_t row, bool secondary, bool marked) {
     if (!Map || !TMap::Inside(column, row)) return;
-    // Sounds of the explosion and of what it hits; effects repeated in one
-    // tick start once.
+    // The events of the explosion and of what it hits.
     const int32_t hit = Map->GetTile(column, row);
-    if (hit == 'S') PlaySound(sfxPlayerDestroyed);
-    if (hit == '1' || hit == '2') PlaySound(sfxEnemyDestroyed);
-    if (!secondary) PlaySound(sfxExplosion);
+    if (hit == 'S') Map->Record(TLevelEvent::PlayerLost);
+    if (hit == '1' || hit == '2') Map->Record(TLevelEvent::EnemyDestroyed);
+    if (!secondary) Map->Record(TLevelEvent::Explosion);
     auto explosion = std::make_unique<TExplosion>(column, row, secondary);
     explosion->Manual = marked;
     Map->SetObject(column, row, std::move(explosion));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 
 #include "game/KVLSpriteUnit.h"
@@ -21,6 +23,7 @@ public:
     TExplosion(int32_t column, int32_t row, bool secondary);
 
     void Update() override;
+    std::unique_ptr<TKVLSprite> Clone() const override { return std::make_unique<TExplosion>(*this); }
 
 private:
     void Spread();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Object.h"
 #include "game/KVLSpriteUnit.h"
@@ -14,6 +15,31 @@ constexpr int32_t LevelPixels = MapSize * CellSize;  // 832
 // A cell a circsaw left during the current tick; " " again from the next.
 constexpr int32_t TileVacated = 31;
 
+// The keys of one game tick as bits (replays record them as they are).
+enum : uint8_t {
+    rkUp = 1,
+    rkDown = 2,
+    rkLeft = 4,
+    rkRight = 8,
+    rkFire = 16,
+    rkAll = 31,
+};
+
+// What happened in a game tick that the player is told of (the level runner
+// plays a sound for each), in the order it happened.
+enum class TLevelEvent : uint8_t {
+    BombDropped,
+    Explosion,
+    RockLanded,
+    EnemyDestroyed,
+    PickupEnergy,
+    PickupBombs,
+    PickupLife,
+    PickupDot,
+    PlayerLost,
+    LevelWon,
+};
+
 // The state of one level: the tile character of every cell (the whole
 // collision model) and the game object standing in it, advanced one game
 // tick at a time and drawn through the 480 x 480 window.
@@ -22,6 +48,8 @@ public:
     int32_t Tiles[MapSize][MapSize] = {};                    // [column][row], character codes
     std::unique_ptr<TKVLSprite> Objects[MapSize][MapSize];  // [column][row], owned
     TImage* TileImages[256] = {};                            // by character code, not owned
+    uint8_t Keys = 0;                  // the keys of the tick being run (rk bits)
+    std::vector<TLevelEvent> Events;   // what the tick being run did so far
 
     // Takes the characters of the tile map's top-left 26 x 26 cells and the
     // one-character pictures of the image collection. Cells the tile map
@@ -51,6 +79,9 @@ public:
     // the new cell's tile becomes character and the object is stored there
     // (destroying what stood there), with its moved-this-tick mark set.
     void MoveObject(TKVLSprite& object, int32_t dc, int32_t dr, int32_t character, int32_t left = ' ');
+
+    // Adds an event of the tick being run.
+    void Record(TLevelEvent event) { Events.push_back(event); }
 
     // One game tick: every unmarked object acts once (columns outer, rows
     // inner), then hidden objects are removed, the marks cleared and

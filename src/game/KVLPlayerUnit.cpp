@@ -1,20 +1,10 @@
 #include "game/KVLPlayerUnit.h"
 
-#include <SDL.h>
-
 #include <memory>
 
 #include "game/KVLBombUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
-#include "platform/QV_SDL.h"
-#include "platform/SoundUnit.h"
-
-namespace {
-
-const int32_t Steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // up, right, down, left
-
-}  // namespace
 
 TPlayer::TPlayer(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("S"))) {
     PictureDown = PictureIndex("S");
@@ -22,6 +12,12 @@ TPlayer::TPlayer(int32_t column, int32_t row) : TKVLSprite(column, row, PictureI
     PictureUp = PictureIndex("S3");
     PictureRight = PictureIndex("S4");
     if (Map) Map->SetTile(Column, Row, 'S');
+}
+
+std::unique_ptr<TKVLSprite> TPlayer::Clone() const {
+    auto copy = std::make_unique<TPlayer>(*this);
+    copy->Watcher = nullptr;
+    return copy;
 }
 
 TPlayer::~TPlayer() {
@@ -43,8 +39,8 @@ bool TPlayer::Stops(int32_t character) {
 }
 
 int32_t TPlayer::Step(int32_t direction) {
-    const int32_t found = Map->GetTile(Column + Steps[direction][0], Row + Steps[direction][1]);
-    Map->MoveObject(*this, Steps[direction][0], Steps[direction][1], 'S');
+    const int32_t found = Map->GetTile(Column + DirectionSteps[direction][0], Row + DirectionSteps[direction][1]);
+    Map->MoveObject(*this, DirectionSteps[direction][0], DirectionSteps[direction][1], 'S');
     const int32_t pictures[4] = {PictureUp, PictureRight, PictureDown, PictureLeft};
     SetPicture(PictureImage(pictures[direction]));
     Facing = direction;
@@ -67,35 +63,38 @@ bool TPlayer::Push(int32_t dc) {
 
 void TPlayer::Update() {
     const int32_t up = 0, right = 1, down = 2, left = 3;
-    auto free = [this](int32_t d) { return !Stops(Map->GetTile(Column + Steps[d][0], Row + Steps[d][1])); };
+    auto free = [this](int32_t d) {
+        return !Stops(Map->GetTile(Column + DirectionSteps[d][0], Row + DirectionSteps[d][1]));
+    };
+    const uint8_t keys = Map->Keys;
     int32_t found = -1;
-    if (KeyDown[SDLK_UP] && free(up)) {
+    if ((keys & rkUp) && free(up)) {
         found = Step(up);
         Scoreboard->SetEnergy(Scoreboard->Energy - 1);
-    } else if (KeyDown[SDLK_DOWN] && free(down)) {
+    } else if ((keys & rkDown) && free(down)) {
         found = Step(down);
         Scoreboard->SetEnergy(Scoreboard->Energy - 1);
-    } else if (KeyDown[SDLK_LEFT] && free(left)) {
+    } else if ((keys & rkLeft) && free(left)) {
         found = Step(left);
         Scoreboard->SetEnergy(Scoreboard->Energy - 1);
-    } else if (KeyDown[SDLK_LEFT] && Push(-1)) {
+    } else if ((keys & rkLeft) && Push(-1)) {
         Step(left);  // nothing is collected behind a push
         Scoreboard->SetEnergy(Scoreboard->Energy - 1);
-    } else if (KeyDown[SDLK_RIGHT] && free(right)) {
+    } else if ((keys & rkRight) && free(right)) {
         found = Step(right);
         Scoreboard->SetEnergy(Scoreboard->Energy - 1);
-    } else if (KeyDown[SDLK_RIGHT] && Push(1)) {
+    } else if ((keys & rkRight) && Push(1)) {
         Step(right);
         Scoreboard->DecEnergy();  // a push to the right stops lowering energy at 0
-    } else if (KeyDown[SDLK_SPACE]) {
-        const int32_t c = Column + Steps[Facing][0], r = Row + Steps[Facing][1];
+    } else if ((keys & rkFire)) {
+        const int32_t c = Column + DirectionSteps[Facing][0], r = Row + DirectionSteps[Facing][1];
         const int32_t target = Map->GetTile(c, r);
         if ((target == ' ' || target == '.') && Scoreboard->Bombs > 0) {
             auto bomb = std::make_unique<TBomb>(c, r);
             bomb->Manual = true;
             Map->SetObject(c, r, std::move(bomb));
             Scoreboard->DecBombs();
-            PlaySound(sfxBombDropped);
+            Map->Record(TLevelEvent::BombDropped);
         }
     }
     Collect(found);
@@ -106,21 +105,21 @@ void TPlayer::Collect(int32_t character) {
         case '=':
             Scoreboard->SetEnergy(Scoreboard->Energy + 500);
             Scoreboard->SetScore(Scoreboard->Score + 200);
-            PlaySound(sfxPickupEnergy);
+            Map->Record(TLevelEvent::PickupEnergy);
             break;
         case 'b':
             Scoreboard->SetBombs(Scoreboard->Bombs + 8);
             Scoreboard->SetScore(Scoreboard->Score + 200);
-            PlaySound(sfxPickupBombs);
+            Map->Record(TLevelEvent::PickupBombs);
             break;
         case '+':
             Scoreboard->SetLives(Scoreboard->Lives + 1);
             Scoreboard->SetScore(Scoreboard->Score + 200);
-            PlaySound(sfxPickupLife);
+            Map->Record(TLevelEvent::PickupLife);
             break;
         case '.':
             Scoreboard->SetScore(Scoreboard->Score + 1);
-            PlaySound(sfxPickupDot);
+            Map->Record(TLevelEvent::PickupDot);
             break;
         default:
             break;

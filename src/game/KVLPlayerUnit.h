@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/KVLSpriteUnit.h"
 
 // The player's figure: moves one cell per tick under the arrow keys
 // (checked in a fixed order: up, down, left, right, then space), pushes
 // rocks and bombs sideways, drops bombs and collects pickups. Reads the
-// platform's key table and changes the scoreboard directly.
+// tick's keys from the level state and changes the scoreboard directly.
 class TPlayer : public TKVLSprite {
 public:
     int32_t PictureUp = -1;     // "S3"
@@ -24,6 +25,8 @@ public:
     ~TPlayer() override;
 
     void Update() override;
+    // The copy watches nothing.
+    std::unique_ptr<TKVLSprite> Clone() const override;
 
     // True for the characters that stop the player: "3", "@", "B", "X",
     // "x" and -1 (outside the grid).

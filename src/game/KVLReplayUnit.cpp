@@ -1,20 +1,14 @@
 #include "game/KVLReplayUnit.h"
 
-#include <SDL.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "core/Random.h"
 #include "core/SysUtils.h"
 #include "game/KVLMapUnit.h"
-#include "game/KVLLevelSetupUnit.h"
-#include "game/KVLPlayerUnit.h"
-#include "game/KVLScoreboardUnit.h"
 #include "maps/TileMapUnit.h"
-#include "platform/QV_SDL.h"
 
 namespace {
 
@@ -64,28 +58,6 @@ bool ParseKeys(const std::string& text, uint8_t& keys) {
 
 }  // namespace
 
-void TReplayBombCounter::Start() { Last = Scoreboard->Bombs; }
-
-void TReplayBombCounter::Step() {
-    if (Scoreboard->Bombs < Last) Used += Last - Scoreboard->Bombs;
-    Last = Scoreboard->Bombs;
-}
-
-void FillReplayResult(TReplayResult& result, bool won, int32_t ticks, int32_t used) {
-    result.Won = won;
-    result.Ticks = ticks;
-    result.Score = Scoreboard->Score;
-    result.TimeLeft = Scoreboard->Time;
-    result.Bombs = Scoreboard->Bombs;
-    result.BombsUsed = used;
-    result.Trigons = Scoreboard->Trigons;
-    result.Circsaws = Scoreboard->Circsaws;
-    result.PlayerAlive = false;
-    for (int32_t c = 0; c < MapSize && !result.PlayerAlive; ++c)
-        for (int32_t r = 0; r < MapSize; ++r)
-            if (dynamic_cast<TPlayer*>(Map->GetObject(c, r))) result.PlayerAlive = true;
-}
-
 bool ReplayMatchesMap(const TReplay& replay, const TTileMap& tileMap, std::string& error) {
     const uint32_t actual = LevelChecksum(tileMap);
     if (actual == replay.MapChecksum) return true;
@@ -93,8 +65,6 @@ bool ReplayMatchesMap(const TReplay& replay, const TTileMap& tileMap, std::strin
             IntToStr(replay.Level) + " (\"" + tileMap.MapName + "\") has " + Hex8(actual);
     return false;
 }
-
-bool LevelCleared() { return Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0; }
 
 std::string ReplayKeysText(uint8_t keys) {
     std::string text;
@@ -251,65 +221,6 @@ uint32_t LevelChecksum(const TTileMap& tileMap) {
             cells[r * MapSize + c] = static_cast<unsigned char>(
                 c < tileMap.Width && r < tileMap.Height ? tileMap.GetTile(c, r) & 0xFF : 'X');
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), cells, sizeof cells));
-}
-
-uint8_t HeldReplayKeys() {
-    uint8_t keys = 0;
-    if (KeyDown[SDLK_UP]) keys |= rkUp;
-    if (KeyDown[SDLK_DOWN]) keys |= rkDown;
-    if (KeyDown[SDLK_LEFT]) keys |= rkLeft;
-    if (KeyDown[SDLK_RIGHT]) keys |= rkRight;
-    if (KeyDown[SDLK_SPACE]) keys |= rkFire;
-    return keys;
-}
-
-void HoldReplayKeys(uint8_t keys) {
-    KeyDown[SDLK_UP] = (keys & rkUp) != 0;
-    KeyDown[SDLK_DOWN] = (keys & rkDown) != 0;
-    KeyDown[SDLK_LEFT] = (keys & rkLeft) != 0;
-    KeyDown[SDLK_RIGHT] = (keys & rkRight) != 0;
-    KeyDown[SDLK_SPACE] = (keys & rkFire) != 0;
-    KeyDown[SDLK_ESCAPE] = false;
-}
-
-bool StartLevelState(const TTileMap& tileMap, uint32_t seed, std::string& error) {
-    int32_t time = 0;
-    if (!ReadLevelTime(tileMap, time)) {
-        error = "map \"" + tileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
-        return false;
-    }
-    RandSeed(seed);
-    Map = std::make_unique<TMap>(tileMap);
-    PlaceLevelObjects(tileMap);
-    Scoreboard = std::make_unique<TScoreboard>();
-    Scoreboard->SetTime(time);
-    CountLevelEnemies(tileMap);
-    return true;
-}
-
-void EndLevelState() {
-    Scoreboard.reset();
-    Map.reset();
-}
-
-bool SimulateReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error) {
-    if (!ReplayMatchesMap(replay, tileMap, error)) return false;
-    if (!StartLevelState(tileMap, replay.Seed, error)) return false;
-    TReplayBombCounter bombs;
-    bombs.Start();
-    int32_t tick = 0;
-    bool won = LevelCleared();
-    while (!won && tick < static_cast<int32_t>(replay.Keys.size())) {
-        HoldReplayKeys(replay.Keys[tick++]);
-        Map->Update();
-        Scoreboard->SetTime(Scoreboard->Time - 1);
-        bombs.Step();
-        won = LevelCleared();
-    }
-    HoldReplayKeys(0);
-    FillReplayResult(result, won, tick, bombs.Used);
-    EndLevelState();
-    return true;
 }
 
 std::string ReplayResultText(const TReplayResult& result) {

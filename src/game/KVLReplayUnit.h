@@ -27,20 +27,12 @@
 #include <string>
 #include <vector>
 
+#include "game/KVLMapUnit.h"  // the key bits of a tick
+
 class TTileMap;
 
 // The program version replays record.
 inline constexpr char GameVersion[] = "0.00";
-
-// Keys of one tick as bits.
-enum : uint8_t {
-    rkUp = 1,
-    rkDown = 2,
-    rkLeft = 4,
-    rkRight = 8,
-    rkFire = 16,
-    rkAll = 31,
-};
 
 // The most ticks a replay may hold (far beyond any level's time).
 constexpr int32_t MaxReplayTicks = 1000000;
@@ -50,7 +42,7 @@ struct TReplay {
     uint32_t MapChecksum = 0;
     uint32_t Seed = 0;
     std::string Version;
-    std::vector<uint8_t> Keys;  // one entry per game tick
+    std::vector<uint8_t> Keys;  // one entry per game tick (rk bits)
 
     bool operator==(const TReplay&) const = default;
 
@@ -71,11 +63,6 @@ std::string ReplayKeysText(uint8_t keys);
 // level is played with (cells the map lacks count as "X"), row by row.
 uint32_t LevelChecksum(const TTileMap& tileMap);
 
-// The game keys (arrows and space) held now in the platform's key table.
-uint8_t HeldReplayKeys();
-// Holds exactly these game keys in the key table (Escape is released).
-void HoldReplayKeys(uint8_t keys);
-
 // How a replay ended.
 struct TReplayResult {
     bool Won = false;
@@ -88,31 +75,8 @@ struct TReplayResult {
     bool PlayerAlive = false;
 };
 
-// The level state's part of a level start (no pictures, no window): the
-// random generator seeded, Map and Scoreboard made as the level runner
-// makes them. False (with a message) when the tile map is not a level.
-bool StartLevelState(const TTileMap& tileMap, uint32_t seed, std::string& error);
-// Frees what StartLevelState made.
-void EndLevelState();
-
-// Plays the replay on the level state alone (Map.Update once per tick with
-// the recorded keys), without pictures or a window. False with a message
-// when the checksum does not match the tile map or it is not a level.
-bool SimulateReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error);
-
-// Pieces of a replay's run shared with the level runner's replays.
 // False with a message when the replay was recorded on another map.
 bool ReplayMatchesMap(const TReplay& replay, const TTileMap& tileMap, std::string& error);
-// No trigon and no circsaw left on the scoreboard.
-bool LevelCleared();
-// Counts the bombs the player drops while a level plays.
-struct TReplayBombCounter {
-    int32_t Last = 0, Used = 0;
-    void Start();
-    void Step();
-};
-// The result from the scoreboard and the level state.
-void FillReplayResult(TReplayResult& result, bool won, int32_t ticks, int32_t used);
 
 // One line describing the result: "won at tick 57, score 000412, time left 1743".
 std::string ReplayResultText(const TReplayResult& result);

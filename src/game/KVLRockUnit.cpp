@@ -3,7 +3,6 @@
 #include "game/KVLExplosionUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
-#include "platform/SoundUnit.h"
 
 TRock::TRock(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("@"))) {}
 
@@ -34,5 +33,5 @@ void TRock::Update() {
             }
     }
     // A fall that ends on something the rock does not crush.
-    if (wasFalling && !Falling && !crushes) PlaySound(sfxRockLands);
+    if (wasFalling && !Falling && !crushes) Map->Record(TLevelEvent::RockLanded);
 }

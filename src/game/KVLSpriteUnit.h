@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/SpriteUnit.h"
@@ -10,6 +11,10 @@ class TImage;
 // Level geometry shared by the level state, its objects and the runner.
 constexpr int32_t CellSize = 32;   // a cell is 32 x 32 level pixels
 constexpr int32_t ViewSize = 480;  // the window onto the level is 480 x 480
+
+// The four directions of the level and the step of one cell in each, as
+// (columns, rows): 0 up, 1 right, 2 down, 3 left.
+constexpr int32_t DirectionSteps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
 
 // Where a 32 x 32 cell at level pixel (x, y) shows in the window whose
 // top-left corner is level pixel (vx, vy): the screen position and the part
@@ -33,6 +38,9 @@ public:
 
     // One game tick of the object's rule.
     void Update() override = 0;
+    // A copy of the object with all its state (rule and picture), not yet
+    // stored in any cell: level snapshots are made of such copies.
+    virtual std::unique_ptr<TKVLSprite> Clone() const = 0;
 
     // Draws the sprite through the 480 x 480 window at level pixel (vx, vy),
     // shown at the target's (0, 0), and advances its animation.
@@ -42,6 +50,8 @@ public:
     void SetPicture(TImage* newImage);
 
 protected:
+    TKVLSprite(const TKVLSprite&) = default;
+
     // Moves the object by whole cells, position included.
     void MoveByCells(int32_t columns, int32_t rows);
 };

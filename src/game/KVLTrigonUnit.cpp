@@ -5,13 +5,6 @@
 #include "game/KVLExplosionUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLScoreboardUnit.h"
-#include "platform/SoundUnit.h"
-
-namespace {
-
-const int32_t Steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-
-}  // namespace
 
 TTrigon::TTrigon(int32_t column, int32_t row) : TKVLSprite(column, row, PictureImage(PictureIndex("1"))) {
     Pictures[0] = PictureIndex("13");
@@ -21,7 +14,7 @@ TTrigon::TTrigon(int32_t column, int32_t row) : TKVLSprite(column, row, PictureI
 }
 
 void TTrigon::Update() {
-    const int32_t c = Column + Steps[Direction][0], r = Row + Steps[Direction][1];
+    const int32_t c = Column + DirectionSteps[Direction][0], r = Row + DirectionSteps[Direction][1];
     const int32_t ahead = Map->GetTile(c, r);
     if (ahead != ' ' && ahead != '%' && ahead != '&' && ahead != 'S') {
         Direction = (Direction + 3) % 4;
@@ -31,7 +24,7 @@ void TTrigon::Update() {
     }
     std::unique_ptr<TKVLSprite> self = Map->ClearObject(Column, Row);
     Map->SetTile(Column, Row, ' ');
-    MoveByCells(Steps[Direction][0], Steps[Direction][1]);
+    MoveByCells(DirectionSteps[Direction][0], DirectionSteps[Direction][1]);
     Manual = true;
     if (ahead == ' ') {
         Map->SetTile(c, r, '1');
@@ -41,7 +34,7 @@ void TTrigon::Update() {
     if (ahead == 'S') PutExplosion(c, r, false, false);  // replaces the player
     Scoreboard->DecTrigons();
     Scoreboard->SetScore(Scoreboard->Score + TrigonScore);
-    PlaySound(sfxEnemyDestroyed);
+    Map->Record(TLevelEvent::EnemyDestroyed);
     // self goes out of scope here: the trigon is destroyed (an explosion it
     // walked into stays).
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 
 #include "game/KVLSpriteUnit.h"
@@ -15,4 +17,5 @@ public:
     TTrigon(int32_t column, int32_t row);
 
     void Update() override;
+    std::unique_ptr<TKVLSprite> Clone() const override { return std::make_unique<TTrigon>(*this); }
 };

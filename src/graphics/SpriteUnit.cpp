@@ -21,7 +21,7 @@ TSprite::TSprite(int32_t x, int32_t y, TImage* image) : X(x), Y(y), Image(image)
         // An image with more frames than pixel columns has frames of width
         // 0; such a sprite draws nothing but still animates.
         FrameWidth = ImageWidth() / FrameCount;
-        Frame = Image->RandomStartFrame ? Random(FrameCount) : Image->StartFrame;
+        Frame = Image->RandomStartFrame ? AnimationRandom.Next(FrameCount) : Image->StartFrame;
         if (Frame < 0 || Frame >= FrameCount) Frame = 0;
         Looped = Image->Looped;
         Manual = Image->Manual;

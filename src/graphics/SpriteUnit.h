@@ -40,7 +40,6 @@ public:
     TSprite(int32_t x, int32_t y, TImage* image);
     ~TSprite() override = default;
 
-    TSprite(const TSprite&) = delete;
     TSprite& operator=(const TSprite&) = delete;
 
     // One step of the sprite's own behaviour; nothing by default.
@@ -58,6 +57,9 @@ public:
     void SetFrame(int32_t n);
 
 protected:
+    // A copy of every field, for the copies a derived sprite makes of itself.
+    TSprite(const TSprite&) = default;
+
     // The image drawn on: Target, or ImageTarget when the sprite has none.
     TImage* DrawingTarget() const;
     int32_t ImageWidth() const;

@@ -23,11 +23,12 @@ TPairMode ModeOf(int j) {
 uint32_t PairFor(TPairMode mode, uint32_t bit) {
     switch (mode) {
         case TPairMode::And:  // 11, or one of 00 01 10
-            return bit ? 3u : static_cast<uint32_t>(Random(3));
+            return bit ? 3u : static_cast<uint32_t>(CoderRandom.Next(3));
         case TPairMode::Or:  // 00, or one of 01 10 11
-            return bit ? static_cast<uint32_t>(Random(3)) + 1u : 0u;
+            return bit ? static_cast<uint32_t>(CoderRandom.Next(3)) + 1u : 0u;
         default:  // one of 01 10, or one of 00 11
-            return bit ? static_cast<uint32_t>(Random(2)) + 1u : static_cast<uint32_t>(Random(2)) * 3u;
+            return bit ? static_cast<uint32_t>(CoderRandom.Next(2)) + 1u
+                       : static_cast<uint32_t>(CoderRandom.Next(2)) * 3u;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "core/Logger.h"
 #include "core/Random.h"
 #include "core/SysUtils.h"
-#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLPlayerUnit.h"
 #include "game/KVLReplayUnit.h"
@@ -31,11 +30,40 @@ int32_t ViewFor(int32_t position) { return std::clamp(position - ViewCentre, 0, 
 
 }  // namespace
 
-TPlay1Map::TPlay1Map(const TTileMap& tileMap) {
+uint8_t HeldGameKeys() {
+    uint8_t keys = 0;
+    if (KeyDown[SDLK_UP]) keys |= rkUp;
+    if (KeyDown[SDLK_DOWN]) keys |= rkDown;
+    if (KeyDown[SDLK_LEFT]) keys |= rkLeft;
+    if (KeyDown[SDLK_RIGHT]) keys |= rkRight;
+    if (KeyDown[SDLK_SPACE]) keys |= rkFire;
+    return keys;
+}
+
+void PlayLevelEvents(const std::vector<TLevelEvent>& events) {
+    for (TLevelEvent event : events) {
+        switch (event) {
+            case TLevelEvent::BombDropped: PlaySound(sfxBombDropped); break;
+            case TLevelEvent::Explosion: PlaySound(sfxExplosion); break;
+            case TLevelEvent::RockLanded: PlaySound(sfxRockLands); break;
+            case TLevelEvent::EnemyDestroyed: PlaySound(sfxEnemyDestroyed); break;
+            case TLevelEvent::PickupEnergy: PlaySound(sfxPickupEnergy); break;
+            case TLevelEvent::PickupBombs: PlaySound(sfxPickupBombs); break;
+            case TLevelEvent::PickupLife: PlaySound(sfxPickupLife); break;
+            case TLevelEvent::PickupDot: PlaySound(sfxPickupDot); break;
+            case TLevelEvent::PlayerLost: PlaySound(sfxPlayerDestroyed); break;
+            case TLevelEvent::LevelWon: break;  // the step plays it once the level ends, after the frame is shown
+        }
+    }
+}
+
+TPlay1Map::TPlay1Map(const TTileMap& tileMap) : TPlay1Map(tileMap, RulesRandom.Seed) {}
+
+TPlay1Map::TPlay1Map(const TTileMap& tileMap, uint32_t seed) {
     int32_t time = 0;
-    if (!ReadLevelTime(tileMap, time)) {
-        LogError("Map \"" + tileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number",
-                 CreateTag);
+    std::string error;
+    if (!TLevelSession::LevelTime(tileMap, time, error)) {
+        LogError(error, CreateTag);
         return;
     }
     Valid = true;
@@ -47,30 +75,23 @@ TPlay1Map::TPlay1Map(const TTileMap& tileMap) {
     SDL_SetColorKey(blank->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
     Images->AddImage(" ", std::move(blank));
 
-    Map = std::make_unique<TMap>(tileMap);
-    Player = PlaceLevelObjects(tileMap);
-    if (Player) Player->Watcher = &Player;
+    Session.Start(tileMap, seed, error);  // a level (checked above): it starts
 
-    if (Player) {
-        ScrollX = ViewFor(Player->X);
-        ScrollY = ViewFor(Player->Y);
+    if (TPlayer* player = Session.Player) {
+        ScrollX = ViewFor(player->X);
+        ScrollY = ViewFor(player->Y);
     }
     TargetX = ScrollX;
     TargetY = ScrollY;
 
     DrawPanel();
-
-    Scoreboard = std::make_unique<TScoreboard>();
-    Scoreboard->SetTime(time);
-    CountLevelEnemies(tileMap);
 }
 
 TPlay1Map::~TPlay1Map() {
     if (Valid) {
-        Scoreboard.reset();
+        Session.End();
         Images->Clear();
         Background.reset();
-        Map.reset();  // frees the player too, which clears Player
     }
     QV_SDL::ClearScreen(0, 0, 0);
 }
@@ -85,17 +106,18 @@ void TPlay1Map::DrawPanel() {
 }
 
 void TPlay1Map::TargetPlayer() {
-    if (!Player) return;
-    TargetX = ViewFor(Player->X);
-    TargetY = ViewFor(Player->Y);
+    TPlayer* player = Session.Player;
+    if (!player) return;
+    TargetX = ViewFor(player->X);
+    TargetY = ViewFor(player->Y);
 }
 
 void TPlay1Map::Frame() {
     if (--Counter == 0) {
-        if (Recording) Recording->push_back(HeldReplayKeys());
-        Map->Update();
+        const uint8_t keys = KeySource ? KeySource() : HeldGameKeys();
+        if (Recording) Recording->push_back(keys);
+        PlayLevelEvents(Session.Tick(keys));
         TargetPlayer();
-        Scoreboard->SetTime(Scoreboard->Time - 1);
         Counter = TickFrames;
     }
     if (ScrollX < TargetX) ScrollX += 2;
@@ -149,37 +171,21 @@ int32_t TPlay1Map::Step() {
 
 bool PlayReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error) {
     if (!ReplayMatchesMap(replay, tileMap, error)) return false;
-    RandSeed(replay.Seed);
-    TPlay1Map level(tileMap);
-    if (!level.Valid) {
-        error = "map \"" + tileMap.MapName + "\" is not a level: its \"Time\" line is missing or not a number";
-        return false;
-    }
-    TReplayBombCounter bombs;
-    bombs.Start();
+    int32_t time = 0;
+    if (!TLevelSession::LevelTime(tileMap, time, error)) return false;
+    TPlay1Map level(tileMap, replay.Seed);
+    TLevelSession& session = level.Session;
     // The runner's loop without showing the frames: a tick every tenth
-    // frame, the keys of tick t held through the frames that lead to it,
-    // the level over once no trigon or circsaw is left.
-    int32_t tick = 0;
-    bool won = LevelCleared();
+    // frame with the keys the replay holds for it, the level over once no
+    // trigon or circsaw is left.
+    level.KeySource = [&] { return replay.Keys[static_cast<size_t>(session.Ticks)]; };
+    bool won = session.Cleared();
     level.Counter = TickFrames;
     while (!won) {
-        if (level.Counter == TickFrames) {
-            if (tick >= static_cast<int32_t>(replay.Keys.size())) break;
-            HoldReplayKeys(replay.Keys[tick]);
-        }
-        const bool due = level.Counter == 1;
+        if (level.Counter == TickFrames && session.Ticks >= static_cast<int32_t>(replay.Keys.size())) break;
         level.Frame();
-        if (due) {
-            ++tick;
-            bombs.Step();
-        }
-        if (LevelCleared()) {
-            won = true;
-            break;
-        }
+        won = session.Cleared();
     }
-    HoldReplayKeys(0);
-    FillReplayResult(result, won, tick, bombs.Used);
+    session.FillResult(result, won);
     return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "game/KVLLevelSessionUnit.h"
 #include "platform/KeysUnit.h"
 #include "screens/ScreenUnit.h"
 
@@ -14,8 +17,14 @@ constexpr int32_t PauseKey = kcP;
 // While true, PauseKey pauses a running level and resumes it.
 extern bool PauseEnabled;
 
-class TPlayer;
 class TTileMap;
+
+// The game keys (arrows and space) held now in the platform's key table, as
+// the rk bits of a tick.
+uint8_t HeldGameKeys();
+// Plays the sound of each event of a tick, in order (the win is played by
+// the runner when it ends the level).
+void PlayLevelEvents(const std::vector<TLevelEvent>& events);
 
 // Plays one level: builds the level state from a tile map, then one step a
 // frame (a game tick every tenth frame, the 480 x 480 window scrolling two
@@ -23,8 +32,8 @@ class TTileMap;
 // the level is won or left.
 class TPlay1Map : public TScreen {
 public:
+    TLevelSession Session;               // the level played; its Player is the camera's figure
     std::unique_ptr<TImage> Background;  // 832 x 832, blank
-    TPlayer* Player = nullptr;           // not owned; cleared when the figure is destroyed
     int32_t ScrollX = 0, ScrollY = 0;    // the window's level-pixel corner
     int32_t TargetX = 0, TargetY = 0;    // where the window is heading
     int32_t Counter = TickFrames;        // frames to the next game tick
@@ -38,8 +47,14 @@ public:
     // When set, the game keys held at every game tick are appended to it
     // (a replay of the level is being recorded).
     std::vector<uint8_t>* Recording = nullptr;
+    // When set, gives the keys of each game tick in place of the keys held
+    // in the platform's key table (a replay plays).
+    std::function<uint8_t()> KeySource;
 
+    // The level's rules start from the rules' random stream as it stands,
+    // or from seed.
     explicit TPlay1Map(const TTileMap& tileMap);
+    TPlay1Map(const TTileMap& tileMap, uint32_t seed);
     ~TPlay1Map() override;
 
     TPlay1Map(const TPlay1Map&) = delete;
@@ -50,13 +65,13 @@ public:
     // over: 0 when it was won (no trigons and no circsaws left), -1 when it
     // was left with Escape (or refused, or lives are 0).
     int32_t Step() override;
-    // One frame without showing it: the game tick when it is due, the
-    // window's scroll step, the background, the level and the panel drawn.
+    // One frame without showing it: the game tick when it is due (with the
+    // keys read then) and its sounds, the window's scroll step, the
+    // background, the level and the panel drawn.
     void Frame();
 
     // Pauses (the current window becomes PausedView) or resumes.
     void SetPaused(bool pause);
-
 
 private:
     void TargetPlayer();

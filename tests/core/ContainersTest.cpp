@@ -127,13 +127,24 @@ TEST(Streams, FileStreamErrorsNameTheFile) {
     }
 }
 
-TEST(Random, SeededRunsRepeat) {
-    RandSeed(42);
-    std::vector<int> a, b;
-    for (int i = 0; i < 100; ++i) a.push_back(Random(10));
-    RandSeed(42);
-    for (int i = 0; i < 100; ++i) b.push_back(Random(10));
-    EXPECT_EQ(a, b);
-    for (int x : a) EXPECT_TRUE(x >= 0 && x < 10);
-    EXPECT_EQ(Random(0), 0);
+// The generator's own sequence from seed 1 (seed * 134775813 + 1, drawn
+// onto 0..n-1 by the high 32 bits of seed * n); streams seeded alike repeat,
+// and drawing from one leaves the others where they stand.
+TEST(Random, SeededStreamsRepeatAndStayApart) {
+    TRandom a(1);
+    EXPECT_EQ(a.Next(1000), 31);
+    EXPECT_EQ(a.Seed, 134775814u);
+    TRandom b(42), c(42);
+    std::vector<int> x, y;
+    for (int i = 0; i < 100; ++i) x.push_back(b.Next(10));
+    for (int i = 0; i < 100; ++i) y.push_back(c.Next(10));
+    EXPECT_EQ(x, y);
+    for (int v : x) EXPECT_TRUE(v >= 0 && v < 10);
+    EXPECT_EQ(b.Next(0), 0);
+
+    RandSeed(7);
+    for (int i = 0; i < 10; ++i) AnimationRandom.Next(5);
+    EXPECT_EQ(RulesRandom.Seed, 7u);
+    EXPECT_EQ(CoderRandom.Seed, 7u);
+    EXPECT_EQ(RulesRandom.Next(1000), TRandom(7).Next(1000));
 }

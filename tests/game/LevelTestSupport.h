@@ -1,18 +1,17 @@
 #pragma once
 
 // A small level built from text for the rule tests: the grid's top-left
-// cells come from the rows (the cells beyond are "X" walls), the objects
-// are placed as at level start, and ticks run the real Map.Update with the
-// keys held through the platform's key table.
+// cells come from the rows (the cells beyond are "X" walls), started as a
+// level session, and ticks run the session's tick with the keys as bits.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/KVLLevelSetupUnit.h"
+#include "game/KVLLevelSessionUnit.h"
+#include "core/Random.h"
 #include "game/KVLMapUnit.h"
 #include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLScoreboardUnit.h"
@@ -51,47 +50,37 @@ inline std::unique_ptr<TXMap> TileMapFromRows(const std::vector<std::string>& ro
     return map;
 }
 
+// Keys as letters: U D L R and " " (space, fire).
+inline uint8_t KeyBits(const std::string& keys) {
+    uint8_t bits = 0;
+    for (char k : keys) {
+        switch (k) {
+            case 'U': bits |= rkUp; break;
+            case 'D': bits |= rkDown; break;
+            case 'L': bits |= rkLeft; break;
+            case 'R': bits |= rkRight; break;
+            case ' ': bits |= rkFire; break;
+            default: ADD_FAILURE() << "no key " << k; break;
+        }
+    }
+    return bits;
+}
+
 class TTestLevel {
 public:
     int32_t Width, Height;
+    TLevelSession Session;
 
-    explicit TTestLevel(const std::vector<std::string>& rows)
+    // The rules' stream goes on from where it stands unless a seed is given.
+    explicit TTestLevel(const std::vector<std::string>& rows, uint32_t seed = RulesRandom.Seed)
         : Width(rows.empty() ? 0 : static_cast<int32_t>(rows[0].size())), Height(static_cast<int32_t>(rows.size())) {
         std::unique_ptr<TXMap> tiles = TileMapFromRows(rows);
-        Map = std::make_unique<TMap>(*tiles);
-        PlaceLevelObjects(*tiles);
-        Scoreboard = std::make_unique<TScoreboard>();
-        CountLevelEnemies(*tiles);
-    }
-    ~TTestLevel() {
-        ReleaseKeys();
-        Scoreboard.reset();
-        Map.reset();
+        std::string error;
+        EXPECT_TRUE(Session.Start(*tiles, seed, error)) << error;
     }
 
-    // Keys: U D L R and " " (space).
-    static void HoldKeys(const std::string& keys) {
-        ReleaseKeys();
-        for (char k : keys) {
-            switch (k) {
-                case 'U': KeyDown[SDLK_UP] = true; break;
-                case 'D': KeyDown[SDLK_DOWN] = true; break;
-                case 'L': KeyDown[SDLK_LEFT] = true; break;
-                case 'R': KeyDown[SDLK_RIGHT] = true; break;
-                case ' ': KeyDown[SDLK_SPACE] = true; break;
-                default: break;
-            }
-        }
-    }
-    static void ReleaseKeys() {
-        for (int key : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE}) KeyDown[key] = false;
-    }
-
-    void Tick(const std::string& keys = "") {
-        HoldKeys(keys);
-        Map->Update();
-        ReleaseKeys();
-    }
+    // Keys: U D L R and " " (space). Returns the tick's events.
+    const std::vector<TLevelEvent>& Tick(const std::string& keys = "") { return Session.Tick(KeyBits(keys)); }
 
     // The tile characters of the level's rows; code 31 shows as "~".
     std::vector<std::string> Grid() const {

@@ -180,13 +180,20 @@ TEST_F(ReplayRunner, RecordingAPlayRepeatsIt) {
     recorded.Version = GameVersion;
     int32_t score = 0;
     {
-        RandSeed(recorded.Seed);
-        TPlay1Map level(*map);
+        TPlay1Map level(*map, recorded.Seed);
         level.Recording = &recorded.Keys;
-        // The keys as a person would hold them: changed between frames.
+        // The keys as a person would hold them in the key table: changed
+        // between frames.
         size_t tick = 0;
         for (int frame = 0; frame < 2000 && (Scoreboard->Trigons + Scoreboard->Circsaws) > 0; ++frame) {
-            if (frame % TickFrames == 3) HoldReplayKeys(tick < solution.Keys.size() ? solution.Keys[tick++] : 0);
+            if (frame % TickFrames == 3) {
+                const uint8_t keys = tick < solution.Keys.size() ? solution.Keys[tick++] : 0;
+                KeyDown[SDLK_UP] = keys & rkUp;
+                KeyDown[SDLK_DOWN] = keys & rkDown;
+                KeyDown[SDLK_LEFT] = keys & rkLeft;
+                KeyDown[SDLK_RIGHT] = keys & rkRight;
+                KeyDown[SDLK_SPACE] = keys & rkFire;
+            }
             level.Frame();
         }
         score = Scoreboard->Score;

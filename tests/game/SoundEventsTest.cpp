@@ -64,7 +64,7 @@ TEST_F(SoundEvents, GameEventsStartTheirSounds) {
         for (size_t tick = 0; tick < c.Keys.size(); ++tick) {
             ForgetPlayedSounds();  // each tick here stands for a frame of its own
             Played.clear();
-            level.Tick(c.Keys[tick]);
+            PlayLevelEvents(level.Tick(c.Keys[tick]));
             EXPECT_EQ(Played, c.Expect[tick]) << "tick " << tick + 1;
         }
     }

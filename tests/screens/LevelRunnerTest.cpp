@@ -259,10 +259,10 @@ TEST_F(LevelRunner, ViewStaysWhenThePlayerIsGone) {
         }
         if (frame == 20) KeyDown[SDLK_SPACE] = false;
         if (frame == 40) {
-            EXPECT_NE(Runner->Player, nullptr);
+            EXPECT_NE(Runner->Session.Player, nullptr);
         }
         if (frame == 50) {
-            EXPECT_EQ(Runner->Player, nullptr);
+            EXPECT_EQ(Runner->Session.Player, nullptr);
             lastTarget = Runner->TargetX;
         }
         if (frame == 200) {
@@ -389,7 +389,7 @@ TEST_F(LevelRunner, FirstLevelOfTheGamePlaysCleanly) {
     {
         TPlay1Map play(*level);
         ASSERT_TRUE(play.Valid);
-        ASSERT_NE(play.Player, nullptr);
+        ASSERT_NE(play.Session.Player, nullptr);
         EXPECT_GT(Scoreboard->Trigons + Scoreboard->Circsaws, 0);
         result = RunScreen(play);
     }

@@ -576,18 +576,18 @@ TEST(ISBInterpreterTest, ProgramsCutInsideAnOpcodeStopThere) {
 }
 
 TEST(ISBInterpreterTest, RandomProgramsRunSafely) {
-    RandSeed(4711);
+    TRandom random(4711);
     for (int round = 0; round < 300; ++round) {
         std::string file = "ISB0";
-        file += static_cast<char>(1 + Random(24));
+        file += static_cast<char>(1 + random.Next(24));
         file += '\0';
-        file += static_cast<char>(1 + Random(24));
+        file += static_cast<char>(1 + random.Next(24));
         file += '\0';
-        const int length = 1 + Random(200);
+        const int length = 1 + random.Next(200);
         for (int i = 0; i < length; ++i) {
             // Mostly small values so that opcodes 0-33 and small sizes are common.
-            const int kind = Random(4);
-            file += static_cast<char>(kind == 0 ? Random(256) : (kind == 1 ? Random(34) : Random(8)));
+            const int kind = random.Next(4);
+            file += static_cast<char>(kind == 0 ? random.Next(256) : (kind == 1 ? random.Next(34) : random.Next(8)));
         }
         TISBInterpreter isb;
         auto image = RunIsb(isb, file);

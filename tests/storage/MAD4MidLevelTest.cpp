@@ -27,8 +27,9 @@ std::string OpenText(TMAD4MidLevel& a, const std::string& name) {
 }
 
 std::string RandomBytes(size_t n) {
+    static TRandom random(12345);
     std::string r(n, '\0');
-    for (auto& c : r) c = static_cast<char>(Random(256));
+    for (auto& c : r) c = static_cast<char>(random.Next(256));
     return r;
 }
 

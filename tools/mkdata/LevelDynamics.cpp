@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLMapUnit.h"
-#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLPlayerUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "game/KVLScoreboardUnit.h"
@@ -52,16 +52,16 @@ std::string Name(char c) {
 std::vector<std::string> CheckLevelIdle(const TTileMap& map, const std::string& label) {
     std::vector<std::string> errors;
     std::string error;
-    if (!StartLevelState(map, 1, error)) {
+    TLevelSession session;
+    if (!session.Start(map, 1, error)) {
         errors.push_back(label + ": " + error);
         return errors;
     }
-    HoldReplayKeys(0);
     const TWatch start = Look();
     const int32_t trigons = Scoreboard->Trigons, circsaws = Scoreboard->Circsaws;
     bool moved = false;
     for (int tick = 1; tick <= IdleTicks; ++tick) {
-        Map->Update();
+        session.Tick(0);
         const TWatch now = Look();
         if (!moved && now.Falling != start.Falling) {
             moved = true;
@@ -73,7 +73,6 @@ std::vector<std::string> CheckLevelIdle(const TTileMap& map, const std::string& 
                 errors.push_back(label + ": left alone, " + Name(*k) + " is destroyed by tick " + std::to_string(tick) +
                                  " (" + std::to_string(start.Counts[c]) + " at the start, " +
                                  std::to_string(now.Counts[c]) + " left)");
-                EndLevelState();
                 return errors;
             }
         }
@@ -86,7 +85,6 @@ std::vector<std::string> CheckLevelIdle(const TTileMap& map, const std::string& 
             break;
         }
     }
-    EndLevelState();
     return errors;
 }
 
@@ -114,7 +112,7 @@ std::vector<std::string> CheckSolution(const TTileMap& map, int level, const std
         return errors;
     }
     int32_t time = 0;
-    ReadLevelTime(map, time);
+    TLevelSession::LevelTime(map, time);
     if (!result.Won)
         errors.push_back(label + ": the solution does not win: " + ReplayResultText(result));
     else if (result.Ticks > time)

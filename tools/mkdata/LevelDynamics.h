@@ -10,8 +10,8 @@ class TTileMap;
 // Ticks a level is left alone for the idle rule.
 constexpr int IdleTicks = 200;
 
-// Rules that play the level with the game's own level state (Map, its
-// objects and the Scoreboard, random generator seeded with 1):
+// Rules that play the level on a level session of the game (the rules'
+// random stream seeded with 1), without keys:
 // left alone for 200 ticks it loses no pickup ("b", "+", "="), bomb,
 // breakable wall, rock, trigon or circsaw, nothing falls or rolls and the
 // player stays. Every broken rule adds one message starting with the label.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LevelDynamics.h"
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "LevelSources.h"
 #include "ToolUnits.h"

@@ -7,13 +7,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/Random.h"
 #include "game/KVLBombUnit.h"
 #include "game/KVLCircsawUnit.h"
 #include "game/KVLConenabUnit.h"
 #include "game/KVLExplosionUnit.h"
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLMapUnit.h"
-#include "game/KVLLevelSetupUnit.h"
 #include "game/KVLPlayerUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "game/KVLRockUnit.h"
@@ -24,145 +23,22 @@
 namespace {
 
 constexpr int32_t Cells = MapSize * MapSize;
-const int32_t Steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // up, right, down, left
-const uint8_t StepKeys[4] = {rkUp, rkRight, rkDown, rkLeft};
+const uint8_t StepKeys[4] = {rkUp, rkRight, rkDown, rkLeft};  // the keys of the four directions
 
-// One object's part of a snapshot: its kind (its map character) and the
-// fields its rule reads.
-struct TObjectRecord {
-    char Kind = 0;
-    int32_t Column = 0, Row = 0;
-    int32_t Value = 0;  // trigon/circsaw direction, explosion stage, player facing
-    bool Flag = false;  // rock/bomb falling, circsaw just turned, explosion secondary
-};
+// What the search reads of a snapshot's objects.
+bool IsEnemy(const TKVLSprite& o) { return dynamic_cast<const TTrigon*>(&o) || dynamic_cast<const TCircsaw*>(&o); }
 
-// The whole level between two ticks.
-struct TSnapshot {
-    std::array<int32_t, Cells> Tiles{};
-    std::vector<TObjectRecord> Objects;
-    int32_t Score = 0, Time = 0, Lives = 0, Energy = 0, Trigons = 0, Circsaws = 0, Bombs = 0;
-    uint32_t Seed = 0;
-    int32_t PlayerColumn = -1, PlayerRow = -1;
-};
-
-TSnapshot Save() {
-    TSnapshot s;
-    for (int32_t c = 0; c < MapSize; ++c)
-        for (int32_t r = 0; r < MapSize; ++r) {
-            s.Tiles[c * MapSize + r] = Map->Tiles[c][r];
-            TKVLSprite* object = Map->Objects[c][r].get();
-            if (!object) continue;
-            TObjectRecord o;
-            o.Column = c;
-            o.Row = r;
-            if (auto* t = dynamic_cast<TTrigon*>(object)) {
-                o.Kind = '1';
-                o.Value = t->Direction;
-            } else if (auto* w = dynamic_cast<TCircsaw*>(object)) {
-                o.Kind = '2';
-                o.Value = w->Direction;
-                o.Flag = w->JustTurned;
-            } else if (dynamic_cast<TConenab*>(object)) {
-                o.Kind = '3';
-            } else if (auto* k = dynamic_cast<TRock*>(object)) {
-                o.Kind = '@';
-                o.Flag = k->Falling;
-            } else if (auto* b = dynamic_cast<TBomb*>(object)) {
-                o.Kind = 'B';
-                o.Flag = b->Falling;
-            } else if (auto* e = dynamic_cast<TExplosion*>(object)) {
-                o.Kind = '%';
-                o.Value = e->Stage;
-                o.Flag = e->Secondary;
-            } else if (auto* p = dynamic_cast<TPlayer*>(object)) {
-                o.Kind = 'S';
-                o.Value = p->Facing;
-                s.PlayerColumn = c;
-                s.PlayerRow = r;
-            } else {
-                std::fprintf(stderr, "solver: an object of unknown kind at (%d, %d)\n", c, r);
-                std::abort();
-            }
-            s.Objects.push_back(o);
-        }
-    s.Score = Scoreboard->Score;
-    s.Time = Scoreboard->Time;
-    s.Lives = Scoreboard->Lives;
-    s.Energy = Scoreboard->Energy;
-    s.Trigons = Scoreboard->Trigons;
-    s.Circsaws = Scoreboard->Circsaws;
-    s.Bombs = Scoreboard->Bombs;
-    s.Seed = GetRandSeed();
-    return s;
-}
-
-void Restore(const TSnapshot& s) {
-    for (auto& column : Map->Objects)
-        for (auto& object : column) object.reset();
-    for (const TObjectRecord& o : s.Objects) {
-        std::unique_ptr<TKVLSprite> object;
-        switch (o.Kind) {
-            case '1': {
-                auto t = std::make_unique<TTrigon>(o.Column, o.Row);
-                t->Direction = o.Value;
-                object = std::move(t);
-                break;
-            }
-            case '2': {
-                auto w = std::make_unique<TCircsaw>(o.Column, o.Row);
-                w->Direction = o.Value;
-                w->JustTurned = o.Flag;
-                object = std::move(w);
-                break;
-            }
-            case '3': object = std::make_unique<TConenab>(o.Column, o.Row); break;
-            case '@': {
-                auto k = std::make_unique<TRock>(o.Column, o.Row);
-                k->Falling = o.Flag;
-                object = std::move(k);
-                break;
-            }
-            case 'B': {
-                auto b = std::make_unique<TBomb>(o.Column, o.Row);
-                b->Falling = o.Flag;
-                object = std::move(b);
-                break;
-            }
-            case '%': {
-                auto e = std::make_unique<TExplosion>(o.Column, o.Row, o.Flag);
-                e->Stage = o.Value;
-                object = std::move(e);
-                break;
-            }
-            case 'S': {
-                auto p = std::make_unique<TPlayer>(o.Column, o.Row);
-                p->Facing = o.Value;
-                object = std::move(p);
-                break;
-            }
-            default: break;
-        }
-        Map->Objects[o.Column][o.Row] = std::move(object);
-    }
-    for (int32_t c = 0; c < MapSize; ++c)
-        for (int32_t r = 0; r < MapSize; ++r) Map->Tiles[c][r] = s.Tiles[c * MapSize + r];
-    Scoreboard->Score = s.Score;
-    Scoreboard->Time = s.Time;
-    Scoreboard->Lives = s.Lives;
-    Scoreboard->Energy = s.Energy;
-    Scoreboard->Trigons = s.Trigons;
-    Scoreboard->Circsaws = s.Circsaws;
-    Scoreboard->Bombs = s.Bombs;
-    RandSeed(s.Seed);  // after the conenabs, whose pictures drew random frames
-}
-
-int32_t Tile(const TSnapshot& s, int32_t c, int32_t r) {
-    return TMap::Inside(c, r) ? s.Tiles[c * MapSize + r] : -1;
+// An explosion, or a rock or bomb that is falling.
+bool UnderWay(const TKVLSprite& o) {
+    if (dynamic_cast<const TExplosion*>(&o)) return true;
+    if (auto* rock = dynamic_cast<const TRock*>(&o)) return rock->Falling;
+    if (auto* bomb = dynamic_cast<const TBomb*>(&o)) return bomb->Falling;
+    return false;
 }
 
 // A search state: the level, the keys that led to it and its judgement.
 struct TNode {
-    TSnapshot State;
+    TLevelSnapshot State;
     std::vector<uint8_t> Keys;
     int32_t BombsUsed = 0;
     double Cost = 0;
@@ -172,17 +48,17 @@ struct TNode {
 
 class TSearch {
 public:
-    TSearch(const TSolverOptions& options, int32_t timeLimit) : Opt(options), Limit(timeLimit) {}
+    TSearch(TLevelSession& session, const TSolverOptions& options, int32_t timeLimit)
+        : Session(session), Opt(options), Limit(timeLimit) {}
 
+    TLevelSession& Session;
     const TSolverOptions& Opt;
     int32_t Limit;
     int64_t TicksRun = 0;
 
     // One tick on the live state.
     void Tick(uint8_t keys) {
-        HoldReplayKeys(keys);
-        Map->Update();
-        Scoreboard->SetTime(Scoreboard->Time - 1);
+        Session.Tick(keys);
         ++TicksRun;
     }
 
@@ -207,14 +83,15 @@ public:
         }
         const int32_t enemies = Scoreboard->Trigons + Scoreboard->Circsaws;
         int32_t shields = 0, nearest = 0;
-        for (int32_t i = 0; i < Cells; ++i) shields += node.State.Tiles[i] == 'x';
+        for (const auto& column : node.State.Tiles)
+            for (int32_t t : column) shields += t == 'x';
         // The way to the nearest enemy left: a plain guide toward the next target.
         if (node.State.PlayerColumn >= 0) {
             nearest = 99;
-            for (const TObjectRecord& o : node.State.Objects)
-                if (o.Kind == '1' || o.Kind == '2')
-                    nearest = std::min(nearest, std::abs(o.Column - node.State.PlayerColumn) +
-                                                    std::abs(o.Row - node.State.PlayerRow));
+            for (const auto& o : node.State.Objects)
+                if (IsEnemy(*o))
+                    nearest = std::min(nearest, std::abs(o->Column - node.State.PlayerColumn) +
+                                                    std::abs(o->Row - node.State.PlayerRow));
             if (nearest == 99) nearest = 0;
         }
         node.Cost = enemies * 1000.0 + present * 300.0 + (alive ? 0 : 20000.0) + static_cast<double>(node.Keys.size()) +
@@ -222,10 +99,10 @@ public:
     }
 
     // The layout of the level without the things that move by themselves.
-    static uint64_t Signature(const TSnapshot& s) {
+    static uint64_t Signature(const TLevelSnapshot& s) {
         uint64_t h = 1469598103934665603ull;
         for (int32_t i = 0; i < Cells; ++i) {
-            int32_t t = s.Tiles[i];
+            int32_t t = s.Tiles[i / MapSize][i % MapSize];
             if (t == '1' || t == '2' || t == '.' || t == TileVacated || t == '%' || t == '&') t = ' ';
             h = (h ^ static_cast<uint64_t>(t)) * 1099511628211ull;
         }
@@ -241,7 +118,7 @@ public:
         std::array<int32_t, Cells> Dist;
     };
     static bool Walkable(int32_t t) { return t == ' ' || t == '.' || t == 'b' || t == '+' || t == '=' || t == 'S'; }
-    static TReach Reach(const TSnapshot& s) {
+    static TReach Reach(const TLevelSnapshot& s) {
         TReach reach;
         reach.From.fill(-2);
         reach.Dist.fill(-1);
@@ -251,10 +128,10 @@ public:
         for (size_t q = 0; q < queue.size(); ++q) {
             const int32_t c = queue[q] / MapSize, r = queue[q] % MapSize;
             for (int32_t d = 0; d < 4; ++d) {
-                const int32_t nc = c + Steps[d][0], nr = r + Steps[d][1];
+                const int32_t nc = c + DirectionSteps[d][0], nr = r + DirectionSteps[d][1];
                 if (!TMap::Inside(nc, nr)) continue;
                 const int32_t i = nc * MapSize + nr;
-                if (reach.From[i] != -2 || !Walkable(Tile(s, nc, nr))) continue;
+                if (reach.From[i] != -2 || !Walkable(s.Tile(nc, nr))) continue;
                 // Never step next to the cell below a rock or bomb that would fall on the way.
                 reach.From[i] = d;
                 reach.Dist[i] = reach.Dist[queue[q]] + 1;
@@ -269,7 +146,7 @@ public:
         while (reach.From[i] >= 0) {
             const int32_t d = reach.From[i];
             path.push_back(d);
-            i = (i / MapSize - Steps[d][0]) * MapSize + (i % MapSize - Steps[d][1]);
+            i = (i / MapSize - DirectionSteps[d][0]) * MapSize + (i % MapSize - DirectionSteps[d][1]);
         }
         std::reverse(path.begin(), path.end());
         return path;
@@ -279,7 +156,7 @@ public:
     // where planned or would have met an enemy or an explosion.
     bool Walk(const std::vector<int32_t>& path, int32_t& c, int32_t& r, std::vector<uint8_t>& keys) {
         for (int32_t d : path) {
-            const int32_t nc = c + Steps[d][0], nr = r + Steps[d][1];
+            const int32_t nc = c + DirectionSteps[d][0], nr = r + DirectionSteps[d][1];
             const int32_t t = Map->GetTile(nc, nr);
             if (!Walkable(t) && t != TileVacated) return false;
             Tick(StepKeys[d]);
@@ -293,13 +170,13 @@ public:
 
     std::vector<TNode> Expand(const TNode& node) {
         std::vector<TNode> children;
-        const TSnapshot& s = node.State;
+        const TLevelSnapshot& s = node.State;
         const TReach reach = Reach(s);
 
         auto enemyNear = [&](int32_t c, int32_t r, int32_t dist) {
             for (int32_t dc = -dist; dc <= dist; ++dc)
                 for (int32_t dr = -dist; dr <= dist; ++dr) {
-                    const int32_t t = Tile(s, c + dc, r + dr);
+                    const int32_t t = s.Tile(c + dc, r + dr);
                     if (t == '1' || t == '2') return true;
                 }
             return false;
@@ -309,7 +186,7 @@ public:
         auto enemyInLane = [&](int32_t c, int32_t r) {
             for (int32_t dc = -10; dc <= 10; ++dc)
                 for (int32_t dr = -1; dr <= 1; ++dr) {
-                    const int32_t t = Tile(s, c + dc, r + dr);
+                    const int32_t t = s.Tile(c + dc, r + dr);
                     if (t == '1' || t == '2') return true;
                 }
             return false;
@@ -317,7 +194,7 @@ public:
         auto thingNear = [&](int32_t c, int32_t r, const char* kinds) {
             for (int32_t dc = -1; dc <= 1; ++dc)
                 for (int32_t dr = -1; dr <= 1; ++dr) {
-                    const int32_t t = Tile(s, c + dc, r + dr);
+                    const int32_t t = s.Tile(c + dc, r + dr);
                     for (const char* k = kinds; *k; ++k)
                         if (t == *k) return true;
                 }
@@ -326,27 +203,27 @@ public:
         auto circsawNear = [&](int32_t c, int32_t r, int32_t dist) {
             for (int32_t dc = -dist; dc <= dist; ++dc)
                 for (int32_t dr = -dist; dr <= dist; ++dr)
-                    if (Tile(s, c + dc, r + dr) == '2') return true;
+                    if (s.Tile(c + dc, r + dr) == '2') return true;
             return false;
         };
 
         // Finishes a child: waits Delay ticks, presses Final once, judges.
         // Keeps the best delay only.
         auto tryAction = [&](const std::vector<int32_t>& path, uint8_t final, bool timed, bool dropsBomb) {
-            Restore(s);
+            Session.Restore(s);
             TNode base;
             base.Keys = node.Keys;
             base.BombsUsed = node.BombsUsed;
             int32_t c = s.PlayerColumn, r = s.PlayerRow;
             if (!Walk(path, c, r, base.Keys)) return;
             if (static_cast<int32_t>(base.Keys.size()) >= Limit) return;
-            const TSnapshot arrived = Save();
+            const TLevelSnapshot arrived = Session.Snapshot();
             TNode best;
             bool have = false;
             // A rock set rolling must meet its enemy: such moves wait longer.
             const int32_t delays = !timed ? 0 : dropsBomb ? Opt.MaxDelay : 3 * Opt.MaxDelay;
             for (int32_t delay = 0; delay <= delays; ++delay) {
-                if (delay > 0) Restore(arrived);
+                if (delay > 0) Session.Restore(arrived);
                 TNode child;
                 child.Keys = base.Keys;
                 child.BombsUsed = base.BombsUsed;
@@ -364,7 +241,7 @@ public:
                     if (dropsBomb && Scoreboard->Bombs >= bombs) continue;
                     child.BombsUsed += bombs - Scoreboard->Bombs;
                 }
-                const TSnapshot acted = Save();
+                const TLevelSnapshot acted = Session.Snapshot();
                 if (acted.PlayerColumn < 0) continue;
                 // Then stay, or step back the way the player came.
                 std::vector<int32_t> back;
@@ -375,13 +252,13 @@ public:
                     TNode variant;
                     variant.Keys = child.Keys;
                     variant.BombsUsed = child.BombsUsed;
-                    Restore(acted);
+                    Session.Restore(acted);
                     int32_t vc = acted.PlayerColumn, vr = acted.PlayerRow;
                     if (retreat > 0) {
                         std::vector<int32_t> way(back.begin(), back.begin() + retreat);
                         if (!Walk(way, vc, vr, variant.Keys)) continue;
                     }
-                    variant.State = Save();
+                    variant.State = Session.Snapshot();
                     if (variant.State.PlayerColumn < 0) continue;
                     Judge(variant, variant.State.PlayerColumn, variant.State.PlayerRow);
                     if (!have || variant.Cost < best.Cost ||
@@ -406,22 +283,22 @@ public:
                 // Drop a bomb ahead, facing the direction of the last step.
                 if (s.Bombs > 0)
                     for (int32_t d = 0; d < 4; ++d) {
-                        const int32_t tc = c + Steps[d][0], tr = r + Steps[d][1];
-                        const int32_t t = Tile(s, tc, tr);
+                        const int32_t tc = c + DirectionSteps[d][0], tr = r + DirectionSteps[d][1];
+                        const int32_t t = s.Tile(tc, tr);
                         if (t != ' ' && t != '.') continue;
                         std::vector<int32_t> route = path;
                         if (facing != d) {
                             // Arrive from the cell behind, so the last step faces d.
-                            const int32_t bc = c - Steps[d][0], br = r - Steps[d][1];
+                            const int32_t bc = c - DirectionSteps[d][0], br = r - DirectionSteps[d][1];
                             if (!TMap::Inside(bc, br) || reach.From[bc * MapSize + br] == -2) continue;
                             route = PathTo(reach, bc, br);
                             route.push_back(d);
                         }
-                        bool falls = Tile(s, tc, tr + 1) == ' ';
+                        bool falls = s.Tile(tc, tr + 1) == ' ';
                         bool useful, timed = false;
                         if (falls) {
                             int32_t lr = tr;
-                            while (Tile(s, tc, lr + 1) == ' ') ++lr;
+                            while (s.Tile(tc, lr + 1) == ' ') ++lr;
                             useful = enemyNear(tc, lr, 4) || enemyInLane(tc, lr) || thingNear(tc, lr, "xB3");
                             timed = enemyNear(tc, lr, 5);
                         } else {
@@ -432,43 +309,42 @@ public:
                     }
                 // Push a rock or a bomb sideways.
                 for (int32_t d : {1, 3}) {
-                    const int32_t oc = c + Steps[d][0], fc = c + 2 * Steps[d][0];
-                    const int32_t o = Tile(s, oc, r);
-                    if ((o != '@' && o != 'B') || Tile(s, fc, r) != ' ' || Tile(s, oc, r + 1) == ' ') continue;
+                    const int32_t oc = c + DirectionSteps[d][0], fc = c + 2 * DirectionSteps[d][0];
+                    const int32_t o = s.Tile(oc, r);
+                    if ((o != '@' && o != 'B') || s.Tile(fc, r) != ' ' || s.Tile(oc, r + 1) == ' ') continue;
                     tryAction(path, StepKeys[d], true, false);
                 }
                 // Dig out the dot under a rock or bomb, or beside a rock that
                 // rests on a rock or a wall, and step off it again.
-                if (Tile(s, c, r) == '.') {
-                    const int32_t above = Tile(s, c, r - 1);
+                if (s.Tile(c, r) == '.') {
+                    const int32_t above = s.Tile(c, r - 1);
                     bool frees = above == '@' || above == 'B';
                     for (int32_t side : {-1, 1}) {
-                        const int32_t under = Tile(s, c + side, r + 1);
-                        if (Tile(s, c + side, r) == '@' && (under == '@' || under == 'X') && Tile(s, c, r + 1) == ' ')
+                        const int32_t under = s.Tile(c + side, r + 1);
+                        if (s.Tile(c + side, r) == '@' && (under == '@' || under == 'X') && s.Tile(c, r + 1) == ' ')
                             frees = true;
                     }
                     if (frees)
                         for (int32_t d = 0; d < 4; ++d) {
-                            const int32_t t = Tile(s, c + Steps[d][0], r + Steps[d][1]);
+                            const int32_t t = s.Tile(c + DirectionSteps[d][0], r + DirectionSteps[d][1]);
                             if (!Walkable(t) || d == 0) continue;
                             tryAction(path, StepKeys[d], true, false);
                         }
                 }
                 // Fetch a bomb supply.
-                if (Tile(s, c, r) == 'b') tryAction(path, 0, false, false);
+                if (s.Tile(c, r) == 'b') tryAction(path, 0, false, false);
             }
         // Or wait: a tick, a few, or until the next enemy goes.
         // Short waits only while something is under way (an explosion, a
         // fall); a longer one, for enemies to come round, only when there is
         // nothing else to do.
         bool underway = false;
-        for (const TObjectRecord& o : s.Objects)
-            underway = underway || o.Kind == '%' || ((o.Kind == '@' || o.Kind == 'B') && o.Flag);
+        for (const auto& o : s.Objects) underway = underway || UnderWay(*o);
         const bool nothingElse = children.empty();
         for (int32_t w : {1, 4, 8, 0}) {
             if ((w == 1 || w == 4) && !underway) continue;
             if (w == 8 && !nothingElse) continue;
-            Restore(s);
+            Session.Restore(s);
             TNode child;
             child.Keys = node.Keys;
             child.BombsUsed = node.BombsUsed;
@@ -482,7 +358,7 @@ public:
                 happened = w == 0 && Scoreboard->Trigons + Scoreboard->Circsaws < enemies;
             }
             if (!ok || (w == 0 && !happened)) continue;
-            child.State = Save();
+            child.State = Session.Snapshot();
             Judge(child, s.PlayerColumn, s.PlayerRow);
             child.Signature = Signature(child.State);
             children.push_back(std::move(child));
@@ -496,9 +372,9 @@ public:
         return 0;
     }
 
-    static int32_t FacingOf(const TSnapshot& s) {
-        for (const TObjectRecord& o : s.Objects)
-            if (o.Kind == 'S') return o.Value;
+    static int32_t FacingOf(const TLevelSnapshot& s) {
+        for (const auto& o : s.Objects)
+            if (auto* player = dynamic_cast<const TPlayer*>(o.get())) return player->Facing;
         return -1;
     }
 };
@@ -508,19 +384,19 @@ public:
 TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOptions& options) {
     TSolution solution;
     std::string error;
-    if (!StartLevelState(tileMap, seed, error)) {
+    TLevelSession session;
+    if (!session.Start(tileMap, seed, error)) {
         solution.Message = error;
         return solution;
     }
     int32_t limit = options.TimeLimit;
-    if (limit <= 0) ReadLevelTime(tileMap, limit);
-    TSearch search(options, limit);
+    if (limit <= 0) TLevelSession::LevelTime(tileMap, limit);
+    TSearch search(session, options, limit);
 
     TNode root;
-    root.State = Save();
+    root.State = session.Snapshot();
     if (root.State.PlayerColumn < 0) {
         solution.Message = "the level has no player";
-        EndLevelState();
         return solution;
     }
     search.Judge(root, root.State.PlayerColumn, root.State.PlayerRow);
@@ -578,7 +454,5 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
                            std::to_string(limit) + " ticks";
     }
     solution.TicksSimulated = search.TicksRun;
-    HoldReplayKeys(0);
-    EndLevelState();
     return solution;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-// A search for key sequences that win a level, run on the game's own level
-// state (Map, its objects and the Scoreboard, advanced by Map.Update with
-// the keys held in the platform's key table). States are kept as snapshots
-// of the grid and of every object's fields and restored into the one live
-// level state; the rules themselves are never restated here.
+// A search for key sequences that win a level, run on a level session of
+// the game (each tick run with its keys as data). States are kept as the
+// session's snapshots and restored into the one live level; the rules
+// themselves are never restated here.
 //
 // The search is a beam search over moves a player makes: walk to a cell and
 // drop a bomb in the direction of the last step, walk to a rock or bomb and
@@ -39,7 +38,7 @@ struct TSolution {
     std::string Message;        // why nothing was found
 };
 
-// Searches a winning key sequence for the level, the random generator
+// Searches a winning key sequence for the level, the rules' random stream
 // seeded with seed at level start. The level state globals (Map,
 // Scoreboard) are used and freed again.
 TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOptions& options);

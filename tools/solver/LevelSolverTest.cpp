@@ -7,6 +7,7 @@
 
 #include "LevelSolver.h"
 #include "game/KVLMapUnit.h"
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "game/LevelTestSupport.h"
 

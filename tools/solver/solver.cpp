@@ -14,6 +14,7 @@
 #include "ToolUnits.h"
 #include "core/SysUtils.h"
 #include "screens/KVLPlay1MapUnit.h"
+#include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 
 namespace {
