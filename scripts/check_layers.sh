@@ -9,7 +9,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
 
 # What each folder of src/ may include besides itself. The layers, bottom up:
-# core, compression, storage, config, maps | graphics, platform, game, ui,
+# core, compression, storage, config, maps | pictures, graphics, platform, game, ui,
 # starmap, units, app, main. Nothing includes upwards.
 declare -A may
 may[core]=""
@@ -17,14 +17,15 @@ may[compression]="core"
 may[storage]="core compression"
 may[config]="core compression storage"
 may[maps]="core compression storage config"
-may[graphics]="core compression storage config"
-may[platform]="core compression storage config graphics"
-may[game]="core compression storage config maps graphics platform"
-may[ui]="core compression storage config maps graphics platform game"
-may[starmap]="core compression storage config maps graphics platform ui"
-may[units]="core compression storage config maps graphics platform game ui starmap"
-may[app]="core compression storage config maps graphics platform game ui starmap units"
-may[main]="core compression storage config maps graphics platform game ui starmap units app"
+may[pictures]="core compression storage config"
+may[graphics]="core compression storage config pictures"
+may[platform]="core compression storage config pictures graphics"
+may[game]="core compression storage config maps pictures graphics platform"
+may[ui]="core compression storage config maps pictures graphics platform game"
+may[starmap]="core compression storage config maps pictures graphics platform ui"
+may[units]="core compression storage config maps pictures graphics platform game ui starmap"
+may[app]="core compression storage config maps pictures graphics platform game ui starmap units"
+may[main]="core compression storage config maps pictures graphics platform game ui starmap units app"
 
 # Why a folder may not include another (the first matching reason is named).
 why() {
@@ -33,6 +34,7 @@ why() {
     graphics:platform) echo "graphics never includes platform: it draws on ImageTarget" ;;
     maps:graphics|maps:platform|storage:graphics|storage:platform|compression:graphics|compression:platform|config:graphics|config:platform)
       echo "maps, storage, compression and config never include graphics or platform" ;;
+    pictures:graphics|pictures:platform) echo "pictures know nothing of surfaces: graphics includes pictures, never the reverse" ;;
     starmap:game) echo "starmap needs nothing from game (its cursor is an engine sprite)" ;;
     *:app) echo "only main/ includes app/" ;;
     *:units) echo "only app/, tools and tests include the unit table" ;;
@@ -46,7 +48,7 @@ why() {
 screens="ui/KVLMenuUnit starmap/KVLStarMap1Unit starmap/KVLStarMap2Unit game/KVLPlay1MapUnit"
 # What ui/ may take from game/: the progress store the main menu reads.
 progress_store="game/KVLVMUUnit game/Code1732Unit"
-engine="core compression storage config maps graphics platform ui"
+engine="core compression storage config maps pictures graphics platform ui"
 
 status=0
 fail() {

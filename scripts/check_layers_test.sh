@@ -14,7 +14,8 @@ put() { mkdir -p "$(dirname "$1")"; printf '%s\n' "${@:2}" > "$1"; }
 # A tree that keeps every rule.
 put CMakeLists.txt 'qm_subsystem(core)' 'qm_subsystem(graphics qv_core SDL::SDL)' 'qm_subsystem(ui qv_game qv_graphics)'
 put src/core/Base.h '#pragma once' '#include <string>'
-put src/graphics/Pic.cpp '#include "graphics/Pic.h"' '#include "core/Base.h"'
+put src/graphics/Pic.cpp '#include "graphics/Pic.h"' '#include "core/Base.h"' '#include "pictures/RawPictureUnit.h"'
+put src/pictures/RawPictureUnit.cpp '#include "pictures/RawPictureUnit.h"' '#include "core/Base.h"'
 put src/ui/KVLMenuUnit.cpp '#include "ui/KVLMenuUnit.h"' '#include "game/KVLVMUUnit.h"'
 put src/game/KVLBombUnit.cpp '#include "game/KVLMapUnit.h"'
 put src/starmap/KVLStarMap1Unit.cpp '#include "starmap/KVLStarMapUnit.h"'
@@ -30,6 +31,7 @@ fi
 # One break per rule.
 put src/graphics/Font.cpp '#include "platform/QV_SDL.h"'
 put src/maps/Map.cpp '#include "graphics/ImageUnit.h"'
+put src/pictures/TGAReaderUnit.cpp '#include "graphics/ImageUnit.h"'
 put src/ui/VisualComponentUnit.cpp '#include "game/KVLMapUnit.h"'
 put src/ui/KVLMenuUnit.h '#include "game/KVLPlayerUnit.h"'
 put src/starmap/KVLStarMap2Unit.cpp '#include "starmap/KVLStarMap1Unit.h"'
@@ -44,6 +46,7 @@ put CMakeLists.txt 'qm_subsystem(core)' 'qm_subsystem(graphics qv_core qv_platfo
 expected=(
   "src/graphics/Font.cpp:1: graphics may not include platform/QV_SDL.h: graphics never includes platform: it draws on ImageTarget"
   "src/maps/Map.cpp:1: maps may not include graphics/ImageUnit.h: maps, storage, compression and config never include graphics or platform"
+  "src/pictures/TGAReaderUnit.cpp:1: pictures may not include graphics/ImageUnit.h: pictures know nothing of surfaces: graphics includes pictures, never the reverse"
   "src/ui/VisualComponentUnit.cpp:1: engine unit ui/VisualComponentUnit may not include the game's game/KVLMapUnit.h"
   "src/ui/KVLMenuUnit.h:1: ui may take only the progress store from game/, not game/KVLPlayerUnit.h"
   "src/starmap/KVLStarMap2Unit.cpp:1: starmap/KVLStarMap2Unit may not include the screen starmap/KVLStarMap1Unit.h: only app/ includes screens"

@@ -7,7 +7,7 @@
 #include "core/Logger.h"
 #include "core/Streams.h"
 #include "core/SysUtils.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 int32_t ImageDepth = 24;
 TImage* ImageTarget = nullptr;

@@ -8,7 +8,8 @@
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAReaderUnit.h"
 #include "storage/QVStream.h"
 
 std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
@@ -204,7 +205,7 @@ TTGAFont::TTGAFont(TStream& stream) { Read(stream); }
 
 void TTGAFont::Read(TStream& stream) {
     TRawPicture picture;
-    picture.ReadTGA(stream, false);
+    ReadTGA(picture, stream, false);
     if (picture.InfoKind == InfoGlyphTable) {
         int32_t p = static_cast<int32_t>(GlyphTable::MaskSize);
         auto word = [&picture](int32_t at) {

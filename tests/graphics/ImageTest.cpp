@@ -8,7 +8,7 @@
 #include "core/Streams.h"
 #include "graphics/ImageTestSupport.h"
 #include "graphics/ImageUnit.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 namespace {
 
