@@ -44,7 +44,7 @@ TPlay1Map::TPlay1Map(const TTileMap& tileMap) {
     Images->Clear();
     Images->LoadFromIniFile("Quillmoor.ini", "GFXList");
     auto blank = std::make_unique<TImage>(CellSize, CellSize);
-    SDL_SetColorKey(blank->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    blank->SetColorKey(0);
     Images->AddImage(" ", std::move(blank));
 
     Map = std::make_unique<TMap>(tileMap);
@@ -120,7 +120,7 @@ void TPlay1Map::SetPaused(bool pause) {
     PausedView = std::make_unique<TImage>(ViewSize, ViewSize);
     if (TImage* screen = QV_SDL::DrawTarget()) PausedView->DrawPart(0, 0, 0, 0, ViewSize, ViewSize, *screen);
     TImage shade(ViewSize, ViewSize);
-    SDL_SetAlpha(shade.Surface, SDL_SRCALPHA, 160);
+    shade.SetAlpha(160);
     PausedView->Draw(0, 0, shade);
     if (TFont* font = Fonts[1].get()) font->DrawTextTo(*PausedView, "Paused", ViewSize / 2, ViewSize / 2 - 12, 1);
 }
