@@ -135,4 +135,4 @@ BENCHMARK(BM_TGA10RLE32_ReadTGA)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, {"core", "compression", "storage", "pictures"}); }
