@@ -1,4 +1,5 @@
-// Shared pieces of the benchmark programs: the game's archive entries, the
+// Shared pieces of the benchmark programs: their main (the units they need
+// started through the unit table), the game's archive entries, the
 // picture-like test buffer, and how a measurement names its anchor.
 //
 // Naming: every compared pair is "BM_<Case>_<anchor>" and "BM_<Case>_<project
@@ -13,16 +14,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "compression/CompressorUnit.h"
-#include "compression/HuffmanUnit.h"
+#include "core/ParametersUnit.h"
 #include "core/Streams.h"
-#include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
+#include "units/UnitTable.h"
 
 namespace bench {
 
@@ -36,11 +37,6 @@ struct TGameEntry {
 
 inline std::string GameDataFile() { return std::string(QM_BINARY_DIR) + "/Quillmoor.data"; }
 
-inline void EnsureCompressor() {
-    if (!Compressor) Compressor = std::make_unique<TCompressor>();
-    if (!Huffman) Huffman = std::make_unique<THuffman>();
-}
-
 // Every file of Quillmoor.data (links and the version record left out);
 // empty when the archive is missing (build the gamedata target).
 inline const std::vector<TGameEntry>& GameEntries() {
@@ -48,7 +44,6 @@ inline const std::vector<TGameEntry>& GameEntries() {
     static bool loaded = false;
     if (loaded) return entries;
     loaded = true;
-    EnsureCompressor();
     TMAD4MidLevel archive;
     archive.Mount(GameDataFile(), true);
     if (!archive.Mounted) {
@@ -115,6 +110,23 @@ inline void BareUncompress(const uint8_t* packed, size_t packedSize, uint8_t* ou
     uLongf size = static_cast<uLongf>(outSize);
     if (uncompress(out, &size, packed, static_cast<uLong>(packedSize)) != Z_OK || size != outSize)
         std::abort();
+}
+
+// The main of a benchmark program: the log off, the units of the named
+// subsystems started in table order (SelectUnits, as tools start theirs)
+// before the first benchmark. They stop at exit, registered with atexit
+// before any fixture is made: the function-static fixtures the benchmarks
+// make (and that may still hold a unit's service, an archive mounted in the
+// volume manager) are destroyed first.
+inline int RunBenchmarks(int argc, char** argv, const std::vector<std::string>& subsystems) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SetCommandLine(argc > 0 ? argv[0] : "bench", {"-nolog"});
+    StartUnits(SelectUnits(subsystems));
+    std::atexit([] { StopUnits(); });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

@@ -21,10 +21,7 @@
 
 namespace {
 
-TCompressor& SharedCompressor() {
-    bench::EnsureCompressor();
-    return *Compressor;
-}
+TCompressor& SharedCompressor() { return StartedService(Compressor, "CompressorUnit"); }
 
 std::vector<uint8_t> Packed(const std::vector<uint8_t>& bytes, int32_t method) {
     TMemoryStream source(bytes);
@@ -128,7 +125,6 @@ BENCHMARK(BM_UnpackPicture_Decompress)->Unit(benchmark::kMicrosecond);
 // buffer beside inflating the same buffer packed by zlib.
 
 std::vector<uint8_t> Coded(bool huffman) {
-    bench::EnsureCompressor();
     TMemoryStream source(PictureBytes()), coded;
     if (huffman)
         Huffman->HuffEncode(source, coded);
@@ -198,4 +194,4 @@ void BM_Unpack(benchmark::State& state) {
 BENCHMARK(BM_Pack)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unpack)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, {"core", "compression"}); }

@@ -10,8 +10,9 @@
 #include "BenchSupport.h"
 
 #include "core/Streams.h"
-#include "graphics/RawPictureUnit.h"
-#include "graphics/TGAWriterUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAReaderUnit.h"
+#include "pictures/TGAWriterUnit.h"
 
 #if __has_include(<stb/stb_image.h>)
 #define STB_IMAGE_IMPLEMENTATION
@@ -99,7 +100,7 @@ void ReadOurs(benchmark::State& state, int type, double goal) {
     for (auto _ : state) {
         s.SetPosition(0);
         TRawPicture pic;
-        pic.ReadTGA(s);
+        ReadTGA(pic, s);
         benchmark::DoNotOptimize(pic.Pixels.get());
     }
     bench::MarkProject(state, goal, int64_t(Size) * Size * 3);
@@ -134,4 +135,4 @@ BENCHMARK(BM_TGA10RLE32_ReadTGA)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, {"core", "compression", "storage", "pictures"}); }

@@ -13,8 +13,6 @@
 
 #include "BenchSupport.h"
 
-#include "compression/CompressorUnit.h"
-#include "compression/HuffmanUnit.h"
 #include "core/Streams.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
@@ -36,8 +34,6 @@ std::string Payload(size_t n) {
 
 // An archive with `entries` files of 4 KiB each, stored or packed.
 std::string BuildArchive(int entries, int32_t level) {
-    if (!Compressor) Compressor = std::make_unique<TCompressor>();
-    if (!Huffman) Huffman = std::make_unique<THuffman>();
     std::string tag = std::to_string(entries);
     tag += '_';
     tag += std::to_string(level);
@@ -97,8 +93,7 @@ struct TCacheFixture {
 
     TCacheFixture() {
         File = BuildArchive(64, 1);
-        if (!VolumeManager) VolumeManager = std::make_unique<TMAD4HighLevel>();
-        VolumeManager->Mount(File, 100, true);
+        StartedService(VolumeManager, "MAD4HighLevelUnit").Mount(File, 100, true);
         Opener = std::make_unique<TQVStreamOpener>();
         Opener->BaseDir = "/nonexistent/";
         for (int i = 0; i < 64; ++i) {
@@ -111,7 +106,7 @@ struct TCacheFixture {
     }
     ~TCacheFixture() {
         Opener.reset();
-        VolumeManager->Unmount(File);
+        StartedService(VolumeManager, "MAD4HighLevelUnit").Unmount(File);
         std::remove(File.c_str());
     }
 };
@@ -202,8 +197,7 @@ struct TGameCacheFixture {
 
     TGameCacheFixture() {
         const auto& entries = bench::GameEntries();
-        if (!VolumeManager) VolumeManager = std::make_unique<TMAD4HighLevel>();
-        VolumeManager->Mount(bench::GameDataFile(), 100, true);
+        StartedService(VolumeManager, "MAD4HighLevelUnit").Mount(bench::GameDataFile(), 100, true);
         Opener = std::make_unique<TQVStreamOpener>();
         Opener->BaseDir = "/nonexistent/";
         for (const auto& e : entries) {
@@ -289,4 +283,4 @@ BENCHMARK(BM_ReplaceAmongFreeChunks)->Arg(64)->Arg(512);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, {"core", "compression", "storage"}); }

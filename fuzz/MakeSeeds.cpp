@@ -10,18 +10,18 @@
 #include "compression/HuffmanUnit.h"
 #include "compression/MyZStreamUnit.h"
 #include "compression/RLEUnit.h"
+#include "core/SysUtils.h"
 #include "progress/Code1732Unit.h"
 #include "progress/KVLVMUUnit.h"
-#include "graphics/RawPictureUnit.h"
 #include "maps/TileMapUnit.h"
+#include "maps/XMapPackWriterUnit.h"
 #include "maps/XMapUnit.h"
+#include "pictures/RawPictureUnit.h"
 #include "starmap/ISBWriterUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
-#include "maps/XMapPackWriterUnit.h"
 #include "storage/RiffWriterUnit.h"
-#include "core/SysUtils.h"
 
 namespace {
 std::string Root;

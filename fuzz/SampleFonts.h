@@ -7,8 +7,8 @@
 
 #include "core/Streams.h"
 #include "graphics/NormalFontUnit.h"
-#include "graphics/RawPictureUnit.h"
-#include "graphics/TGAWriterUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAWriterUnit.h"
 
 // A w x h picture of 24 bits with colours that differ in every channel.
 inline TRawPicture SampleGradient(int32_t w, int32_t h) {

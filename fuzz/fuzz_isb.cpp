@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!picture || !picture->Surface) std::abort();
         if (interpreter.Width >= 0 &&
-            (picture->Surface->w != interpreter.Width || picture->Surface->h != interpreter.Height))
+            (picture->Width() != interpreter.Width || picture->Height() != interpreter.Height))
             std::abort();
         screen.Draw(0, 0, *picture);
-        screen.Draw(-picture->Surface->w / 2, 10, *picture);
+        screen.Draw(-picture->Width() / 2, 10, *picture);
     }
     return 0;
 }

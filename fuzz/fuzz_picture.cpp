@@ -10,10 +10,12 @@
 #include "compression/MyZStreamUnit.h"
 #include "compression/RLEUnit.h"
 #include "core/Exceptions.h"
-#include "graphics/FastPaletteUnit.h"
 #include "graphics/ImageUnit.h"
-#include "graphics/RawPictureReaderFASTUnit.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/BMFReaderUnit.h"
+#include "pictures/PictureFormatsUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAReaderUnit.h"
+#include "pictures/TXFReaderUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/MAD4LowLevelUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
@@ -33,7 +35,7 @@ const char* const Frames[] = {"", "[0]", "[1..2]", "[2][0]"};
 void DrawInto(const TImage& image) {
     if (!image.Surface) return;
     TImage target(64, 48);
-    const int32_t w = image.Surface->w, h = image.Surface->h;
+    const int32_t w = image.Width(), h = image.Height();
     for (const auto& [x, y] : {std::pair{0, 0}, {-w / 2, -h / 2}, {60, 40}, {-w, 0}, {32 - w / 2, 24 - h / 2}})
         target.Draw(x, y, image);
     target.DrawPart(1, 1, w / 3, h / 3, w, h, image);
@@ -68,15 +70,10 @@ std::unique_ptr<TImage> Load(const uint8_t* data, size_t size) {
         auto stream = FuzzStream(data, size);
         TRawPicture picture;
         const bool setPalette = selector & 0x40;
-        if (ext == "bmp") picture.ReadBMP(*stream, setPalette);
-        else if (ext == "cel") picture.ReadCEL(*stream, setPalette);
-        else if (ext == "mi") picture.ReadMI(*stream);
-        else if (ext == "kep") picture.ReadKEP(*stream);
-        else if (ext == "k16") picture.ReadK16(*stream);
-        else if (ext == "gsd") picture.ReadGSD(*stream);
-        else if (ext == "bmf") picture.ReadBMF(*stream);
-        else if (ext == "txf") picture.ReadTXF(*stream);
-        else picture.ReadTGA(*stream, setPalette);  // "tga" and "tga.zl"
+        if (ext == "bmf") ReadBMF(picture, *stream);
+        else if (ext == "txf") ReadTXF(picture, *stream);
+        else if (const TPictureFormat* format = FindPictureFormat(ext)) format->Read(picture, *stream, setPalette);
+        else ReadTGA(picture, *stream, setPalette);  // "tga.zl"
         if (picture.Width < 0 || picture.Height < 0 || (picture.PixelBytes() > 0 && !picture.Pixels)) std::abort();
         if (picture.Width == 0 || picture.Height == 0) return nullptr;
         const std::string transform = Transforms[(selector >> 4) % 9];

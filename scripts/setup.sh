@@ -2,8 +2,9 @@
 # Set-up for a fresh Debian 12 machine.
 #   bash scripts/setup.sh run    install what is missing, build, start the game
 #   bash scripts/setup.sh test   install what is missing, build, run every test
-#                                (normal build, then an ASan+UBSan build), then
-#                                a short fuzz pass over every harness
+#                                (normal build and each of its benchmarks once,
+#                                then an ASan+UBSan build), then a short fuzz
+#                                pass over every harness
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,6 +46,20 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Every benchmark program of the normal build runs once with a tiny minimum
+# time. Nothing is timed or compared: the run shows that each program starts
+# the units it needs and gets through all of its benchmarks.
+for bench in build/bench/bench_*; do
+  { [ -f "$bench" ] && [ -x "$bench" ]; } || continue
+  name=$(basename "$bench")
+  echo "Running $name once"
+  if ! "$bench" --benchmark_min_time=0.001 > "build/bench/$name.log" 2>&1; then
+    tail -n 40 "build/bench/$name.log"
+    echo "FAIL: $name exited with an error (log: build/bench/$name.log)"
+    exit 1
+  fi
+done
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF
 cmake --build build-asan -j"$jobs"

@@ -16,9 +16,7 @@ const char* const LoadTag = "ImageCollectionUnit, TImageCollection.Load";
 void ImageCollectionInit() { Images = std::make_unique<TImageCollection>(); }
 void ImageCollectionDone() { Images.reset(); }
 
-void SetBlackKey(TImage& image) {
-    if (image.Surface) SDL_SetColorKey(image.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
-}
+void SetBlackKey(TImage& image) { image.SetColorKey(0); }
 
 }  // namespace
 
@@ -162,10 +160,10 @@ void TImageCollection::ListItems() const {
     LogStatus("Imagecollection listing starts...", tag);
     for (int32_t i = 0; i < Count(); ++i) {
         const TImageCollectionItem* item = GetItem(i);
-        const SDL_Surface* surface = item->Image ? item->Image->Surface : nullptr;
-        const bool animated = item->Image && item->Image->Animated;
-        LogTrace(IntToStrPadded(i, 3, ' ') + ". " + Strings(i) + " (" + IntToStr(surface ? surface->w : 0) + "x" +
-                 IntToStr(surface ? surface->h : 0) + ",Anim=" + (animated ? "-1" : "0") + ")");
+        const TImage* image = item->Image.get();
+        const bool animated = image && image->Animated;
+        LogTrace(IntToStrPadded(i, 3, ' ') + ". " + Strings(i) + " (" + IntToStr(image ? image->Width() : 0) + "x" +
+                 IntToStr(image ? image->Height() : 0) + ",Anim=" + (animated ? "-1" : "0") + ")");
     }
     LogStatus("Imagecollection listing ends...", tag);
 }
@@ -173,7 +171,6 @@ void TImageCollection::ListItems() const {
 void TImageCollection::SaveItems() const {
     for (int32_t i = 0; i < Count(); ++i) {
         const TImageCollectionItem* item = GetItem(i);
-        if (!item->Image || !item->Image->Surface) continue;
-        SDL_SaveBMP(item->Image->Surface, ("IC_" + IntToStrPadded(i, 3, '0') + ".bmp").c_str());
+        if (item->Image) item->Image->SaveBMP("IC_" + IntToStrPadded(i, 3, '0') + ".bmp");
     }
 }

@@ -1,5 +1,7 @@
 #include "graphics/ImageUnit.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,7 @@
 #include "core/Logger.h"
 #include "core/Streams.h"
 #include "core/SysUtils.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 int32_t ImageDepth = 24;
 TImage* ImageTarget = nullptr;
@@ -74,8 +76,8 @@ void BlitPixels(const uint8_t* pixels, int32_t width, int32_t height, SDL_Surfac
     SDL_FreeSurface(temp);
 }
 
-void SetBlackKey(SDL_Surface* surface) {
-    if (surface) SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+void SetKey(SDL_Surface* surface, uint32_t color) {
+    if (surface) SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, color);
 }
 
 }  // namespace
@@ -90,8 +92,7 @@ std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
     SDL_Surface* s = image->Surface;
     out->WriteU16(static_cast<uint16_t>(s->w));
     out->WriteU16(static_cast<uint16_t>(s->h));
-    bool lock = MustLock(s);
-    if (lock && SDL_LockSurface(s) != 0) return out;
+    if (!image->Lock()) return out;
     std::vector<uint8_t> row(static_cast<size_t>(s->w));
     for (int y = 0; y < s->h; ++y) {
         for (int x = 0; x < s->w; ++x) {
@@ -101,7 +102,7 @@ std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
         }
         out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     }
-    if (lock) SDL_UnlockSurface(s);
+    image->Unlock();
     return out;
 }
 
@@ -124,6 +125,34 @@ std::unique_ptr<TImage> TImage::CreateAlpha32(int32_t width, int32_t height, uin
 
 TImage::~TImage() {
     if (Surface) SDL_FreeSurface(Surface);
+}
+
+int32_t TImage::Width() const { return Surface ? Surface->w : 0; }
+
+int32_t TImage::Height() const { return Surface ? Surface->h : 0; }
+
+uint32_t TImage::MapRGB(uint8_t r, uint8_t g, uint8_t b) const { return SDL_MapRGB(Surface->format, r, g, b); }
+
+void TImage::SetColorKey(uint32_t color) { SetKey(Surface, color); }
+
+void TImage::ClearColorKey() {
+    if (Surface) SDL_SetColorKey(Surface, 0, 0);
+}
+
+bool TImage::HasColorKey() const { return Surface && (Surface->flags & SDL_SRCCOLORKEY) != 0; }
+
+void TImage::SetAlpha(uint8_t alpha) {
+    if (Surface) SDL_SetAlpha(Surface, SDL_SRCALPHA, alpha);
+}
+
+bool TImage::Lock() const { return !MustLock(Surface) || SDL_LockSurface(Surface) == 0; }
+
+void TImage::Unlock() const {
+    if (MustLock(Surface)) SDL_UnlockSurface(Surface);
+}
+
+bool TImage::SaveBMP(const std::string& fileName) const {
+    return Surface && SDL_SaveBMP(Surface, fileName.c_str()) == 0;
 }
 
 void TImage::Draw(int32_t x, int32_t y, const TImage& source) {
@@ -244,7 +273,7 @@ void TImage::ReadAnimationData(const TRawPicture& picture) {
     ColorKeyed = (flags & AnimationInfo::ColorKeyed) != 0;
     RandomStartFrame = (flags & AnimationInfo::RandomStart) != 0;
     Looped = (flags & AnimationInfo::Looped) != 0;
-    if (ColorKeyed) SetBlackKey(Surface);
+    if (ColorKeyed) SetKey(Surface, 0);
     if (FrameCount == 0) Animated = false;
 }
 
@@ -309,7 +338,7 @@ void TImage::CutFrames(const TFrameList& list) {
     for (const TFrameCut& cut : valid) total += cut.Last - cut.First + 1;
     SDL_Surface* cutSurface = NewSurface(frameWidth * total, Surface->h);
     // Copy the pixels as they are: the colour key must not act while cutting.
-    SDL_SetColorKey(Surface, 0, 0);
+    ClearColorKey();
     int32_t next = 0;
     for (const TFrameCut& cut : valid) {
         const int32_t frames = cut.Last - cut.First + 1;
@@ -318,7 +347,7 @@ void TImage::CutFrames(const TFrameList& list) {
         SDL_UpperBlit(Surface, &src, cutSurface, &dst);
         next += frames;
     }
-    if (ColorKeyed) SetBlackKey(cutSurface);
+    if (ColorKeyed) SetKey(cutSurface, 0);
     SDL_FreeSurface(Surface);
     Surface = cutSurface;
     FrameCount = total;

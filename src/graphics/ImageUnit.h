@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +11,8 @@
 class TStream;
 class TMemoryStream;
 class TRawPicture;
+// SDL's surface; only ImageUnit.cpp (and the platform) look inside.
+struct SDL_Surface;
 
 // Bits per pixel of every surface TImage creates. 24 at unit start; the
 // video start-up sets it to the depth of the screen it opens.
@@ -77,6 +77,28 @@ public:
     // A coloured image from a grey page stream (width, height as 16 bits,
     // then one grey byte per pixel); the stream position is kept.
     static std::unique_ptr<TImage> CreateTinted(TStream& stream, int32_t r, int32_t g, int32_t b);
+
+    // The surface's size; 0 x 0 without a surface.
+    int32_t Width() const;
+    int32_t Height() const;
+
+    // The pixel value of the colour (r, g, b) in the surface's format.
+    uint32_t MapRGB(uint8_t r, uint8_t g, uint8_t b) const;
+    // Blits leave out the pixels of value color (run-length accelerated);
+    // ClearColorKey copies every pixel again. HasColorKey: a key is set.
+    void SetColorKey(uint32_t color);
+    void ClearColorKey();
+    bool HasColorKey() const;
+    // Blits blend the whole surface with this alpha (255 opaque).
+    void SetAlpha(uint8_t alpha);
+    // Locks the surface where SDL wants it locked before its pixels are
+    // read or written (MustLock); false when that lock fails. Unlock undoes
+    // what Lock did. Both do nothing without a surface.
+    bool Lock() const;
+    void Unlock() const;
+    // Writes the surface as a BMP file; false without a surface or when SDL
+    // cannot write it.
+    bool SaveBMP(const std::string& fileName) const;
 
     // Cuts every bracket group out of name and returns the frame ranges;
     // groups that are not numbers are dropped.

@@ -1,7 +1,5 @@
 #include "graphics/MaskUnit.h"
 
-#include <SDL.h>
-
 #include "core/Logger.h"
 #include "graphics/ImageUnit.h"
 
@@ -10,21 +8,19 @@ const TUnitInfo MaskUnitInfo = {"MaskUnit", "1.00", nullptr, nullptr};
 TMask::TMask(const TImage& image, uint8_t mark) { CreateFromImage(image, mark); }
 
 void TMask::CreateFromImage(const TImage& image, uint8_t mark) {
-    SDL_Surface* surface = image.Surface;
-    Width = surface ? surface->w : 0;
-    Height = surface ? surface->h : 0;
+    Width = image.Width();
+    Height = image.Height();
     Data.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
-    if (!surface) return;
+    if (!image.Surface) return;
 
-    const bool mustLock = SDL_MUSTLOCK(surface);
-    if (mustLock && SDL_LockSurface(surface) < 0) {
+    if (!image.Lock()) {
         LogWarning("Can't lock surface", "MaskUnit, CreateFromImage");
         return;
     }
     uint8_t* out = Data.data();
     for (int32_t y = 0; y < Height; ++y)
         for (int32_t x = 0; x < Width; ++x) *out++ = image.GetPixel(x, y) != 0 ? mark : 0;
-    if (mustLock) SDL_UnlockSurface(surface);
+    image.Unlock();
 }
 
 uint8_t TMask::At(int32_t x, int32_t y) const {

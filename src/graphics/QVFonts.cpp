@@ -8,7 +8,8 @@
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/SysUtils.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAReaderUnit.h"
 #include "storage/QVStream.h"
 
 std::array<std::unique_ptr<TFont>, FontSlotCount> Fonts;
@@ -90,7 +91,7 @@ void TFont::ReadGlyphFile(const std::string& name) {
 void TFont::FinishPageFont() {
     LetterSpace = 1;
     SpaceSpace = 10;
-    LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
+    LineHeight = Page ? Page->Height() : 0;
     KeySet = false;
     FixedWidth = 0;
     MakeGreyPage();
@@ -115,9 +116,7 @@ void TFont::SetColorKey(int32_t r, int32_t g, int32_t b) {
     KeyG = g;
     KeyB = b;
     if (Page && Page->Surface)
-        SDL_SetColorKey(Page->Surface, 0x5100,
-                        SDL_MapRGB(Page->Surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                                   static_cast<Uint8>(b)));
+        Page->SetColorKey(Page->MapRGB(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
 }
 
 void TFont::SetSize(int32_t newSize) {
@@ -137,7 +136,7 @@ void TFont::SetSize(int32_t newSize) {
         LogWarning("Invalid size! (" + IntToStr(newSize) + ")", "QVFonts, TFont.SetSize");
         return;
     }
-    LineHeight = Page && Page->Surface ? Page->Surface->h : 0;
+    LineHeight = Page ? Page->Height() : 0;
     for (size_t c = 0; c < Glyphs.size(); ++c) {
         const TGlyphBox& b = BaseGlyphs[c];
         Glyphs[c] = {b.X * Size, b.Y * Size, b.W * Size, b.H * Size};
@@ -204,7 +203,7 @@ TTGAFont::TTGAFont(TStream& stream) { Read(stream); }
 
 void TTGAFont::Read(TStream& stream) {
     TRawPicture picture;
-    picture.ReadTGA(stream, false);
+    ReadTGA(picture, stream, false);
     if (picture.InfoKind == InfoGlyphTable) {
         int32_t p = static_cast<int32_t>(GlyphTable::MaskSize);
         auto word = [&picture](int32_t at) {
@@ -254,7 +253,7 @@ TGSDFont::TGSDFont(const std::string& fileName, int32_t r, int32_t g, int32_t b)
     LetterSpace = 1;
     SpaceSpace = 10;
     this->FileName = fileName;
-    LineHeight = Page->Surface ? Page->Surface->h : 0;
+    LineHeight = Page->Height();
 }
 
 // ---------------------------------------------------------------- TQVRFont

@@ -34,9 +34,9 @@ TSprite::TSprite(int32_t x, int32_t y, TImage* image) : X(x), Y(y), Image(image)
 
 TImage* TSprite::DrawingTarget() const { return Target ? Target : ImageTarget; }
 
-int32_t TSprite::ImageWidth() const { return Image && Image->Surface ? Image->Surface->w : 0; }
+int32_t TSprite::ImageWidth() const { return Image ? Image->Width() : 0; }
 
-int32_t TSprite::ImageHeight() const { return Image && Image->Surface ? Image->Surface->h : 0; }
+int32_t TSprite::ImageHeight() const { return Image ? Image->Height() : 0; }
 
 void TSprite::Draw() {
     if (Hidden || !Alive) return;

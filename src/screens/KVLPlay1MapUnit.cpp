@@ -1,7 +1,5 @@
 #include "screens/KVLPlay1MapUnit.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "core/Logger.h"
@@ -32,11 +30,11 @@ int32_t ViewFor(int32_t position) { return std::clamp(position - ViewCentre, 0, 
 
 uint8_t HeldGameKeys() {
     uint8_t keys = 0;
-    if (KeyDown[SDLK_UP]) keys |= rkUp;
-    if (KeyDown[SDLK_DOWN]) keys |= rkDown;
-    if (KeyDown[SDLK_LEFT]) keys |= rkLeft;
-    if (KeyDown[SDLK_RIGHT]) keys |= rkRight;
-    if (KeyDown[SDLK_SPACE]) keys |= rkFire;
+    if (KeyDown[kcUp]) keys |= rkUp;
+    if (KeyDown[kcDown]) keys |= rkDown;
+    if (KeyDown[kcLeft]) keys |= rkLeft;
+    if (KeyDown[kcRight]) keys |= rkRight;
+    if (KeyDown[kcSpace]) keys |= rkFire;
     return keys;
 }
 
@@ -72,7 +70,7 @@ TPlay1Map::TPlay1Map(const TTileMap& tileMap, uint32_t seed) {
     Images->Clear();
     Images->LoadFromIniFile("Quillmoor.ini", "GFXList");
     auto blank = std::make_unique<TImage>(CellSize, CellSize);
-    SDL_SetColorKey(blank->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    blank->SetColorKey(0);
     Images->AddImage(" ", std::move(blank));
 
     Session.Start(tileMap, seed, error);  // a level (checked above): it starts
@@ -142,7 +140,7 @@ void TPlay1Map::SetPaused(bool pause) {
     PausedView = std::make_unique<TImage>(ViewSize, ViewSize);
     if (TImage* screen = QV_SDL::DrawTarget()) PausedView->DrawPart(0, 0, 0, 0, ViewSize, ViewSize, *screen);
     TImage shade(ViewSize, ViewSize);
-    SDL_SetAlpha(shade.Surface, SDL_SRCALPHA, 160);
+    shade.SetAlpha(160);
     PausedView->Draw(0, 0, shade);
     if (TFont* font = Fonts[1].get()) font->DrawTextTo(*PausedView, "Paused", ViewSize / 2, ViewSize / 2 - 12, 1);
 }

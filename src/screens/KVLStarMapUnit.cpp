@@ -144,7 +144,7 @@ void TStarMap::ReadEntries(TXMapPack* pack, const TLayout& layout) {
 }
 
 int32_t TStarMap::ClampMapScroll(int32_t scroll) const {
-    const int64_t skyWidth = Sky && Sky->Surface ? Sky->Surface->w : 0;
+    const int64_t skyWidth = Sky ? Sky->Width() : 0;
     int64_t x = std::max<int64_t>(scroll, 0);
     x = std::min<int64_t>(x, skyWidth - ViewWidth);
     return static_cast<int32_t>(x);
@@ -155,7 +155,7 @@ int32_t TStarMap::ClampMapScroll(int32_t scroll) const {
 void TStarMap::DrawPath(const TImage& dot, const TMapData& from, const TMapData& to) {
     if (!Sky || !Sky->Surface || !dot.Surface) return;
     TLineSteps steps(TPoint{from.X, from.Y}, TPoint{to.X, to.Y});
-    steps.KeepVisible(3, 3, dot.Surface->w, dot.Surface->h, Sky->Surface->w, Sky->Surface->h);
+    steps.KeepVisible(3, 3, dot.Width(), dot.Height(), Sky->Width(), Sky->Height());
     int64_t i = std::max<int64_t>(steps.First, 0);
     i += ((4 - i % 9) + 9) % 9;  // the first step with i mod 9 = 4
     for (; i <= steps.Last; i += 9) {

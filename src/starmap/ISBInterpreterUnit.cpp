@@ -1,7 +1,5 @@
 #include "starmap/ISBInterpreterUnit.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -151,7 +149,7 @@ TImage* TISBInterpreter::NewSubImage(uint32_t slot, int32_t w, int32_t h) {
 }
 
 uint32_t TISBInterpreter::MapTarget(uint8_t r, uint8_t g, uint8_t b) const {
-    return SDL_MapRGB(Target->Surface->format, r, g, b);
+    return Target->MapRGB(r, g, b);
 }
 
 bool TISBInterpreter::Spend(int64_t units) {
@@ -165,14 +163,14 @@ bool TISBInterpreter::Spend(int64_t units) {
 
 void TISBInterpreter::PutTargetPixel(int64_t x, int64_t y, uint32_t color) {
     if (!Spend(1)) return;
-    if (x < 0 || y < 0 || x >= Target->Surface->w || y >= Target->Surface->h) return;
+    if (x < 0 || y < 0 || x >= Target->Width() || y >= Target->Height()) return;
     Target->PutPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), color);
 }
 
 void TISBInterpreter::FillTarget(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t color) {
     const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
-    const int64_t x1 = std::min<int64_t>(x + w, Target->Surface->w);
-    const int64_t y1 = std::min<int64_t>(y + h, Target->Surface->h);
+    const int64_t x1 = std::min<int64_t>(x + w, Target->Width());
+    const int64_t y1 = std::min<int64_t>(y + h, Target->Height());
     if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0 || x0 > MaxSDLPosition || y0 > MaxSDLPosition) return;
     Target->FillRectRaw(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
@@ -182,8 +180,8 @@ void TISBInterpreter::FillTarget(int64_t x, int64_t y, int64_t w, int64_t h, uin
 void TISBInterpreter::DrawOnTarget(int64_t x, int64_t y, const TImage& source) {
     if (!source.Surface) return;
     const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
-    const int64_t x1 = std::min<int64_t>(x + source.Surface->w, Target->Surface->w);
-    const int64_t y1 = std::min<int64_t>(y + source.Surface->h, Target->Surface->h);
+    const int64_t x1 = std::min<int64_t>(x + source.Width(), Target->Width());
+    const int64_t y1 = std::min<int64_t>(y + source.Height(), Target->Height());
     if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0) return;
     const int64_t srcX = x0 - x, srcY = y0 - y;
@@ -241,9 +239,9 @@ void TLineSteps::KeepVisible(int64_t offsetX, int64_t offsetY, int64_t w, int64_
 // steps whose stamp can reach the picture along the main axis are walked, so
 // a line far outside it costs nothing.
 void TISBInterpreter::StampLine(TPoint p1, TPoint p2, const TImage& stamp) {
-    const int64_t hw = stamp.Surface->w / 2, hh = stamp.Surface->h / 2;
+    const int64_t hw = stamp.Width() / 2, hh = stamp.Height() / 2;
     TLineSteps steps(p1, p2);
-    steps.KeepVisible(hw, hh, stamp.Surface->w, stamp.Surface->h, Target->Surface->w, Target->Surface->h);
+    steps.KeepVisible(hw, hh, stamp.Width(), stamp.Height(), Target->Width(), Target->Height());
     for (int64_t i = steps.First; i <= steps.Last && !OverBudget; ++i) {
         const TPoint p = steps.At(i);
         DrawOnTarget(int64_t(p.X) - hw, int64_t(p.Y) - hh, stamp);
@@ -306,7 +304,7 @@ bool TISBInterpreter::Execute(uint8_t opcode, TCursor& cursor) {
                         value = Palette[cursor.B()];
                     } else if (opcode == ISBOpcode::SubImageRGB) {
                         const uint8_t red = cursor.B(), green = cursor.B(), blue = cursor.B();
-                        value = image ? SDL_MapRGB(image->Surface->format, red, green, blue) : 0;
+                        value = image ? image->MapRGB(red, green, blue) : 0;
                     } else {
                         value = cursor.D();
                     }
@@ -352,8 +350,8 @@ bool TISBInterpreter::Execute(uint8_t opcode, TCursor& cursor) {
             const uint32_t slot = cursor.B();
             if (!cursor.Ok) return false;
             if (TImage* image = SlotImage(slot)) {
-                const int64_t ox = opcode == ISBOpcode::DrawCentred ? image->Surface->w / 2 : 0;
-                const int64_t oy = opcode == ISBOpcode::DrawCentred ? image->Surface->h / 2 : 0;
+                const int64_t ox = opcode == ISBOpcode::DrawCentred ? image->Width() / 2 : 0;
+                const int64_t oy = opcode == ISBOpcode::DrawCentred ? image->Height() / 2 : 0;
                 for (const TPoint& p : Points) DrawOnTarget(p.X - ox, p.Y - oy, *image);
             }
             return true;

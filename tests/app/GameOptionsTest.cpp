@@ -110,8 +110,8 @@ TEST(GameOptions, WindowAndSoundOfTheApplication) {
         EXPECT_EQ((screen->flags & SDL_FULLSCREEN) != 0, c.FullScreen);
         ASSERT_NE(QV_SDL::DrawTarget(), nullptr);
         EXPECT_EQ(QV_SDL::DrawTarget(), ImageTarget);
-        EXPECT_EQ(QV_SDL::DrawTarget()->Surface->w, c.DrawWidth);
-        EXPECT_EQ(QV_SDL::DrawTarget()->Surface->h, c.DrawHeight);
+        EXPECT_EQ(QV_SDL::DrawTarget()->Width(), c.DrawWidth);
+        EXPECT_EQ(QV_SDL::DrawTarget()->Height(), c.DrawHeight);
         EXPECT_EQ(SoundRunning(), c.Sound);
         EXPECT_EQ(PauseEnabled, c.Pause);
         main.reset();

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "DataBuilder.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 // Colour-mapped pictures hold at most 256 colours: the builder rounds
 // richer art down without ever turning a visible pixel into the transparent

@@ -49,10 +49,10 @@ TEST_F(DataPreview, Pictures) {
                              "circle.tga", "stars.tga", "path.tga", "logobig.tga", "logosml.tga", "qvlogol.tga"}) {
         auto image = TImage::LoadImage(name);
         ASSERT_NE(image->Surface, nullptr) << name;
-        int w = image->Surface->w, h = image->Surface->h;
+        int w = image->Width(), h = image->Height();
         int frames = image->Animated ? image->FrameCount : 1, fw = w / frames;
         TImage sheet(w + frames * 4 + 4, h + 8);
-        sheet.FillRect(0, 0, sheet.Surface->w, sheet.Surface->h, 46, 50, 70);
+        sheet.FillRect(0, 0, sheet.Width(), sheet.Height(), 46, 50, 70);
         for (int f = 0; f < frames; ++f) sheet.DrawPart(4 + f * (fw + 4), 4, f * fw, 0, fw, h, *image);
         std::string file = ReplaceAll(ReplaceAll(name, ".tga", ""), ":D", "");
         EXPECT_TRUE(Save(sheet, "picture-" + file)) << name;

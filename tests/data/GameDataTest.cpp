@@ -114,10 +114,10 @@ TEST_F(GameData, ImageListLoadsEveryImage) {
         ASSERT_NE(image->Surface, nullptr) << Images->Strings(i);
         std::string name = Images->Strings(i);
         int w = name == "Explosion" ? 128 : name == "3" ? 256 : 32;
-        EXPECT_EQ(image->Surface->w, w) << name;
-        EXPECT_EQ(image->Surface->h, 32) << name;
+        EXPECT_EQ(image->Width(), w) << name;
+        EXPECT_EQ(image->Height(), 32) << name;
         // Every cell picture but the opaque dot is keyed.
-        EXPECT_EQ((image->Surface->flags & SDL_SRCCOLORKEY) != 0, name != ".") << name;
+        EXPECT_EQ(image->HasColorKey(), name != ".") << name;
     }
     Images->Clear();
 }
@@ -138,8 +138,8 @@ TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
     for (const Expect& e : table) {
         auto image = TImage::LoadImage(e.name);
         ASSERT_NE(image->Surface, nullptr) << e.name;
-        EXPECT_EQ(image->Surface->w, e.w) << e.name;
-        EXPECT_EQ(image->Surface->h, e.h) << e.name;
+        EXPECT_EQ(image->Width(), e.w) << e.name;
+        EXPECT_EQ(image->Height(), e.h) << e.name;
         EXPECT_TRUE(image->Animated) << e.name;
         EXPECT_EQ(image->FrameCount, e.frames) << e.name;
         EXPECT_EQ(image->FrameDelay, e.delay) << e.name;
@@ -150,12 +150,12 @@ TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
     }
     // The explosion doubled by ":D" fills a cell per frame.
     auto explosion = TImage::LoadImage("explosion.tga:D");
-    EXPECT_EQ(explosion->Surface->w, 128);
-    EXPECT_EQ(explosion->Surface->h, 32);
+    EXPECT_EQ(explosion->Width(), 128);
+    EXPECT_EQ(explosion->Height(), 32);
     EXPECT_EQ(explosion->FrameCount, 4);
     // The star map cuts single frames out of the star icons.
     auto star = TImage::LoadImage("stars.tga[1]");
-    EXPECT_EQ(star->Surface->w, 16);
+    EXPECT_EQ(star->Width(), 16);
     EXPECT_EQ(star->FrameCount, 1);
 }
 
@@ -207,12 +207,12 @@ TEST_F(GameData, LogosFitTheirPlacesOnScreen) {
     auto small = TImage::LoadImage("logosml.tga");
     auto maker = TImage::LoadImage("qvlogol.tga");
     ASSERT_TRUE(big->Surface && small->Surface && maker->Surface);
-    EXPECT_LE(big->Surface->w, 640);
-    EXPECT_LE(10 + big->Surface->h, 112);  // above the star-map heading and the menu box at 134
-    EXPECT_LE(small->Surface->w, 160);     // the panel right of the 480-pixel view
-    EXPECT_LE(small->Surface->h, 116);     // above the panel labels
-    EXPECT_LE(160 + maker->Surface->w, 640);
-    EXPECT_LE(420 + maker->Surface->h, 480);
+    EXPECT_LE(big->Width(), 640);
+    EXPECT_LE(10 + big->Height(), 112);  // above the star-map heading and the menu box at 134
+    EXPECT_LE(small->Width(), 160);     // the panel right of the 480-pixel view
+    EXPECT_LE(small->Height(), 116);     // above the panel labels
+    EXPECT_LE(160 + maker->Width(), 640);
+    EXPECT_LE(420 + maker->Height(), 480);
 }
 
 TEST_F(GameData, FontSetsLoadAndMeasureText) {
@@ -261,8 +261,8 @@ TEST_F(GameData, StarMapProgramsDrawTheSky) {
         auto sky = isb.Run();
         ASSERT_NE(sky, nullptr);
         ASSERT_NE(sky->Surface, nullptr);
-        EXPECT_EQ(sky->Surface->w, 1280) << name;
-        EXPECT_EQ(sky->Surface->h, 320) << name;
+        EXPECT_EQ(sky->Width(), 1280) << name;
+        EXPECT_EQ(sky->Height(), 320) << name;
         // The programs stay inside the format: the interpreter had nothing to make safe.
         EXPECT_EQ(cap.Text().find("TISBInterpreter.Run"), std::string::npos) << cap.Text();
         // A grid line crosses the sky at y 16 in a clear patch near the top right.

@@ -167,11 +167,11 @@ TEST(FontTest, SetSizeReplicatesPixels) {
     font->SetSize(2);
     EXPECT_EQ(font->Size, 2);
     EXPECT_EQ(font->LineHeight, 6);
-    EXPECT_EQ(font->Page->Surface->w, 12);
+    EXPECT_EQ(font->Page->Width(), 12);
     EXPECT_TRUE(SameBox(font->Glyphs['A'], {0, 0, 4, 6}));
     EXPECT_TRUE(SameBox(font->Glyphs['B'], {6, 2, 2, 4}));
     EXPECT_TRUE(SameBox(font->BaseGlyphs['B'], {3, 1, 1, 2}));
-    EXPECT_TRUE(font->Page->Surface->flags & SDL_SRCCOLORKEY);
+    EXPECT_TRUE(font->Page->HasColorKey());
     auto target = WhiteTarget(9, 6);
     font->DrawTextTo(*target, "AB", 0, 0, 0);
     EXPECT_EQ(Picture(*target), (std::vector<std::string>{
@@ -220,10 +220,10 @@ TEST(FontTest, SizeTooLargeForASurfaceKeepsTheOldSize) {
     EXPECT_TRUE(cap.Contains("{ImageUnit, TImage.Create} Cannot create surface (16640x13)")) << cap.Text();
     EXPECT_TRUE(cap.Contains("[QVFonts, TFont.SetSize] Invalid size! (13)")) << cap.Text();
     EXPECT_EQ(font.Size, 1);
-    EXPECT_EQ(font.Page->Surface->w, 1280);
+    EXPECT_EQ(font.Page->Width(), 1280);
     EXPECT_TRUE(SameBox(font.Glyphs[1], {5, 0, 5, 1}));
     font.SetSize(3);
-    EXPECT_EQ(font.Page->Surface->w, 3840);
+    EXPECT_EQ(font.Page->Width(), 3840);
 }
 
 TEST(FontTest, DrawTextDrawsOnTheDrawTarget) {
@@ -276,7 +276,7 @@ TEST(FontTest, QvrFontWithoutMaskHasAll256Glyphs) {
     stream.WriteString(Qvr(0, 3, 1, rows));
     stream.SetPosition(0);
     TQVRFont font(stream);
-    EXPECT_EQ(font.Page->Surface->w, 768);
+    EXPECT_EQ(font.Page->Width(), 768);
     EXPECT_TRUE(SameBox(font.Glyphs[255], {765, 0, 3, 1}));
     font.SetColorKey(0, 0, 0);
     auto target = WhiteTarget(9, 1);
@@ -441,7 +441,7 @@ TEST_F(FontFileTest, LoadFontReadsItsSection) {
     TFont* keyless = LoadFont(ini, "Keyless", 0);
     ASSERT_NE(keyless, nullptr);
     EXPECT_FALSE(keyless->KeySet);
-    EXPECT_FALSE(keyless->Page->Surface->flags & SDL_SRCCOLORKEY);
+    EXPECT_FALSE(keyless->Page->HasColorKey());
 
     TFont* far = LoadFont(ini, "Far", 0);  // outside the slots: returned, stored nowhere
     ASSERT_NE(far, nullptr);

@@ -67,7 +67,7 @@ TEST_F(ImageCollectionTest, LineForms) {
         EXPECT_EQ(Collection.Strings(before), c.Name);
         EXPECT_EQ(Picture(*item->Image), c.Rows);
         if (item->Image->Surface) {
-            EXPECT_EQ((item->Image->Surface->flags & SDL_SRCCOLORKEY) != 0, c.Keyed);
+            EXPECT_EQ(item->Image->HasColorKey(), c.Keyed);
         }
         ASSERT_EQ(item->Mask != nullptr, c.Masked);
         if (c.Masked) {

@@ -8,7 +8,7 @@
 #include "core/Streams.h"
 #include "graphics/ImageTestSupport.h"
 #include "graphics/ImageUnit.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 namespace {
 
@@ -22,6 +22,40 @@ TEST(ImageTest, EmptyImageHasNoSurfaceAndNeutralFields) {
     image.Draw(0, 0, other);
     other.Draw(0, 0, image);
     image.FillRect(0, 0, 1, 1, 255, 0, 0);
+    // So do the surface operations: a 0 x 0 image without key that saves nothing.
+    image.SetColorKey(0);
+    image.SetAlpha(10);
+    image.ClearColorKey();
+    EXPECT_EQ(image.Width() + image.Height(), 0);
+    EXPECT_FALSE(image.HasColorKey());
+    EXPECT_TRUE(image.Lock());
+    image.Unlock();
+    EXPECT_FALSE(image.SaveBMP(TestDir() + "none.bmp"));
+}
+
+// The surface operations act on the surface as SDL sees it.
+TEST(ImageTest, SurfaceOperations) {
+    TImage image(5, 3);
+    EXPECT_EQ(image.Width(), 5);
+    EXPECT_EQ(image.Height(), 3);
+    EXPECT_EQ(image.MapRGB(1, 2, 3), SDL_MapRGB(image.Surface->format, 1, 2, 3));
+    image.SetColorKey(image.MapRGB(1, 2, 3));
+    EXPECT_TRUE(image.HasColorKey());
+    EXPECT_EQ(image.Surface->format->colorkey, image.MapRGB(1, 2, 3));
+    ASSERT_TRUE(image.Lock());
+    image.PutPixelRGB(4, 2, 9, 8, 7);
+    image.Unlock();
+    EXPECT_EQ(RGBAt(image, 4, 2), (TRGB{9, 8, 7}));
+    image.ClearColorKey();
+    EXPECT_FALSE(image.HasColorKey());
+    image.SetAlpha(160);
+    EXPECT_TRUE(image.Surface->flags & SDL_SRCALPHA);
+    EXPECT_EQ(image.Surface->format->alpha, 160);
+    ASSERT_TRUE(image.SaveBMP(TestDir() + "ops.bmp"));
+    SDL_Surface* saved = SDL_LoadBMP((TestDir() + "ops.bmp").c_str());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->w, 5);
+    SDL_FreeSurface(saved);
 }
 
 // Raw pixel access for every pixel size: values round-trip, 3-byte pixels are
@@ -43,8 +77,8 @@ TEST(ImageTest, PixelAccessAtEveryDepth) {
         TDepthScope depth(c.Depth);
         TImage image(3, 2);
         ASSERT_NE(image.Surface, nullptr);
-        EXPECT_EQ(image.Surface->w, 3);
-        EXPECT_EQ(image.Surface->h, 2);
+        EXPECT_EQ(image.Width(), 3);
+        EXPECT_EQ(image.Height(), 2);
         EXPECT_EQ(image.Surface->format->BitsPerPixel, c.Depth);
         image.PutPixel(1, 1, c.Value);
         EXPECT_EQ(image.GetPixel(1, 1), c.Value);
@@ -142,7 +176,7 @@ TEST(ImageTest, DrawAndDrawPartBlitWithClippingAndColourKey) {
     EXPECT_EQ(Picture(target), (std::vector<std::string>{"KWWW", "BWWW", "WWWW"}));
 
     // Black is transparent once the key is set.
-    SDL_SetColorKey(source.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    source.SetColorKey(0);
     target.FillRect(0, 0, 4, 3, 255, 255, 255);
     target.Draw(0, 0, source);
     EXPECT_EQ(Picture(target), (std::vector<std::string>{"RGWW", "WWBW", "WWWW"}));
@@ -158,7 +192,7 @@ TEST(ImageTest, CreateTintedColoursGreyLevelsAndKeepsStreamPosition) {
     auto image = TImage::CreateTinted(grey, 200, 100, 50);
     EXPECT_EQ(grey.Position(), 2);
     ASSERT_NE(image->Surface, nullptr);
-    EXPECT_FALSE(image->Surface->flags & SDL_SRCCOLORKEY);
+    EXPECT_FALSE(image->HasColorKey());
     EXPECT_EQ(RGBAt(*image, 0, 0), (TRGB{0, 0, 0}));
     EXPECT_EQ(RGBAt(*image, 1, 0), (TRGB{200, 100, 50}));
     // 128 * 200 div 255 = 100, 128 * 100 div 255 = 50, 128 * 50 div 255 = 25
@@ -242,7 +276,7 @@ TEST(ImageTest, AnimationDataComesFromTheInfoBlock) {
         EXPECT_EQ(image->FrameDelay, c.Delay);
         EXPECT_EQ(image->LoopPause, c.Pause);
         EXPECT_EQ(image->StartFrame, 0);
-        EXPECT_EQ((image->Surface->flags & SDL_SRCCOLORKEY) != 0, c.Keyed);
+        EXPECT_EQ(image->HasColorKey(), c.Keyed);
         if (c.Keyed) {
             EXPECT_EQ(image->Surface->format->colorkey, 0u);
         }
@@ -263,7 +297,7 @@ TEST(ImageTest, CutFramesKeepsTheListedColumnsInListOrder) {
         image->Animated = true;
         image->ColorKeyed = true;
         image->FrameCount = 4;
-        SDL_SetColorKey(image->Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+        image->SetColorKey(0);
         return image;
     };
     struct Case {
@@ -285,7 +319,7 @@ TEST(ImageTest, CutFramesKeepsTheListedColumnsInListOrder) {
         image->CutFrames(c.List);
         EXPECT_EQ(image->FrameCount, c.Frames);
         EXPECT_EQ(Picture(*image), std::vector<std::string>{c.Row});
-        EXPECT_TRUE(image->Surface->flags & SDL_SRCCOLORKEY);
+        EXPECT_TRUE(image->HasColorKey());
     }
 }
 
@@ -324,7 +358,7 @@ TEST(ImageTest, LoadImageAppliesFrameSelectionsAndTransformations) {
         EXPECT_EQ(image->FrameCount, c.Frames);
         EXPECT_TRUE(image->Animated);
         EXPECT_TRUE(image->ColorKeyed);
-        EXPECT_TRUE(image->Surface->flags & SDL_SRCCOLORKEY);
+        EXPECT_TRUE(image->HasColorKey());
     }
 }
 
@@ -340,7 +374,7 @@ TEST(ImageTest, LoadImageLogsEachStep) {
         EXPECT_EQ(mine, (std::vector<std::string>{"LoadImage(" + file + "[1])", "Before loading...",
                                                   "After loading...", "Load ok. (8x1)",
                                                   "After converting to image...", "After clipping..."}));
-        EXPECT_FALSE(image->Surface->flags & SDL_SRCCOLORKEY);
+        EXPECT_FALSE(image->HasColorKey());
     }
     // A picture without animation data ignores the selection.
     const std::string plain = TestDir() + "plain.tga";

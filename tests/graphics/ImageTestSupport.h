@@ -26,12 +26,10 @@ using TRGB = std::tuple<int, int, int>;
 
 // The colour at (x, y), locking the surface where SDL requires it.
 inline TRGB RGBAt(const TImage& image, int32_t x, int32_t y) {
-    SDL_Surface* s = image.Surface;
-    const bool lock = SDL_MUSTLOCK(s);
-    if (lock) SDL_LockSurface(s);
+    image.Lock();
     Uint8 r, g, b;
-    SDL_GetRGB(image.GetPixel(x, y), s->format, &r, &g, &b);
-    if (lock) SDL_UnlockSurface(s);
+    SDL_GetRGB(image.GetPixel(x, y), image.Surface->format, &r, &g, &b);
+    image.Unlock();
     return {r, g, b};
 }
 
@@ -40,9 +38,9 @@ inline TRGB RGBAt(const TImage& image, int32_t x, int32_t y) {
 inline std::vector<std::string> Picture(const TImage& image) {
     std::vector<std::string> rows;
     if (!image.Surface) return rows;
-    for (int32_t y = 0; y < image.Surface->h; ++y) {
+    for (int32_t y = 0; y < image.Height(); ++y) {
         std::string row;
-        for (int32_t x = 0; x < image.Surface->w; ++x) {
+        for (int32_t x = 0; x < image.Width(); ++x) {
             const TRGB c = RGBAt(image, x, y);
             if (c == TRGB{0, 0, 0}) row += 'K';
             else if (c == TRGB{255, 255, 255}) row += 'W';

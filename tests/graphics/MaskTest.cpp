@@ -72,7 +72,7 @@ TEST(MaskTest, ReadsRunLengthEncodedColourKeyedImagesThroughTheLock) {
     TImage image(3, 1);
     image.PutPixelRGB(0, 0, 10, 20, 30);
     image.PutPixelRGB(2, 0, 255, 255, 255);
-    SDL_SetColorKey(image.Surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    image.SetColorKey(0);
     TImage screen(3, 1);
     screen.Draw(0, 0, image);
     ASSERT_TRUE(SDL_MUSTLOCK(image.Surface));

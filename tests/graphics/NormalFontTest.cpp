@@ -94,8 +94,8 @@ TEST(NormalFontTest, LoadNormalFontMeasuresAndDrawsInTheChosenColour) {
     std::unique_ptr<TFont> font = LoadNormalFont(200, 100, 50);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->Page, nullptr);
-    EXPECT_EQ(font->Page->Surface->w, 2048);
-    EXPECT_EQ(font->Page->Surface->h, 16);
+    EXPECT_EQ(font->Page->Width(), 2048);
+    EXPECT_EQ(font->Page->Height(), 16);
     EXPECT_EQ(font->LineHeight, 16);
     EXPECT_EQ(font->LetterSpace, 0);
     EXPECT_EQ(font->SpaceSpace, 8);

@@ -226,8 +226,8 @@ TEST(Platform, SecondarySurfaceDoubled) {
     Screen s(QV_SECONDARY | QV_DOUBLED, 640, 480);
     ASSERT_NE(BackImage, nullptr);
     EXPECT_EQ(QV_SDL::DrawTarget(), BackImage.get());
-    EXPECT_EQ(BackImage->Surface->w, 320);
-    EXPECT_EQ(BackImage->Surface->h, 240);
+    EXPECT_EQ(BackImage->Width(), 320);
+    EXPECT_EQ(BackImage->Height(), 240);
     FakeClock clock;
     QV_SDL::FillRect(1, 2, 1, 1, 255, 0, 0);
     QV_SDL::Flip();
@@ -243,7 +243,7 @@ TEST(Platform, FullScreenIsOpenedWindowedFirstThenReopened) {
     {
         Screen s(QV_FULLSCREEN);
         ASSERT_NE(ScreenImage, nullptr);
-        EXPECT_EQ(ScreenImage->Surface->w, 64);
+        EXPECT_EQ(ScreenImage->Width(), 64);
         EXPECT_NE(ScreenImage->Surface->flags & SDL_FULLSCREEN, 0u);
     }
     // The windowed opening is closed before the full-screen one: audio starts once.

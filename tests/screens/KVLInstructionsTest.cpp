@@ -114,9 +114,9 @@ TEST_F(InstructionsScreen, DrawsThePicturesAndTheText) {
             ASSERT_NE(image->Surface, nullptr) << row.Name;
             // The first frame, pixel for pixel (keyed black shows the black
             // screen under it).
-            const int frameWidth = image->FrameCount > 1 ? image->Surface->w / image->FrameCount : image->Surface->w;
+            const int frameWidth = image->FrameCount > 1 ? image->Width() / image->FrameCount : image->Width();
             int differing = 0;
-            for (int y = 0; y < image->Surface->h; ++y)
+            for (int y = 0; y < image->Height(); ++y)
                 for (int x = 0; x < frameWidth; ++x)
                     if (RGBAt(s, row.X + x, row.Y + y) != RGBAt(image->Surface, x, y)) ++differing;
             EXPECT_EQ(differing, 0) << c.what << " " << row.Name;

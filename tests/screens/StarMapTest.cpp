@@ -173,8 +173,8 @@ TEST_F(StarMapTest, GalaxyWithoutProgressStartsOnPleiadesWithNoPath) {
     EXPECT_EQ(screen.Cursor->Image, screen.Circle.get());
     // No path: the sky is the program's picture with the stars alone.
     auto expected = SkyWithoutPaths(screen, "starmap.isb");
-    ASSERT_EQ(screen.Sky->Surface->w, 1280);
-    ASSERT_EQ(screen.Sky->Surface->h, 320);
+    ASSERT_EQ(screen.Sky->Width(), 1280);
+    ASSERT_EQ(screen.Sky->Height(), 320);
     int differing = 0;
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 1280; ++x) differing += screen.Sky->GetPixel(x, y) != expected->GetPixel(x, y);
@@ -385,8 +385,8 @@ TEST_F(StarMapTest, StripListsLaterStarsToTheLeft) {
         x += w + (i != 0 ? separator : 0);
     }
     ASSERT_NE(screen.Strip, nullptr);
-    EXPECT_EQ(screen.Strip->Surface->w, x + 480);
-    EXPECT_EQ(screen.Strip->Surface->h, 19);
+    EXPECT_EQ(screen.Strip->Width(), x + 480);
+    EXPECT_EQ(screen.Strip->Height(), 19);
     EXPECT_EQ(screen.StripScroll, screen.Entries[2].TextX - 320);
     // The margins are blank; the names are drawn.
     auto lit = [&](int x0, int x1) {
@@ -403,8 +403,8 @@ TEST_F(StarMapTest, StripListsLaterStarsToTheLeft) {
 TEST_F(StarMapTest, TitleBarShadesBothEnds) {
     TStarMap1 screen(GamePack.get(), 0, 0);
     ASSERT_NE(screen.TitleBar, nullptr);
-    ASSERT_EQ(screen.TitleBar->Surface->w, 640);
-    ASSERT_EQ(screen.TitleBar->Surface->h, 19);
+    ASSERT_EQ(screen.TitleBar->Width(), 640);
+    ASSERT_EQ(screen.TitleBar->Height(), 19);
     EXPECT_EQ(screen.TitleBar->Surface->format->Amask, 0x000000FFu);
     EXPECT_EQ(screen.TitleBar->Surface->format->Rmask, 0xFF000000u);
     for (int x : {0, 1, 160, 320, 480, 639}) {
@@ -509,8 +509,8 @@ TEST_F(StarMapTest, NamesTooLongForOneSurfaceAreShortened) {
     TLogCapture log;
     TStarMap1 screen(pack.get(), 17, 5);
     ASSERT_NE(screen.Strip, nullptr);
-    EXPECT_LE(screen.Strip->Surface->w, MaxSurfaceSize);
-    EXPECT_GT(screen.Strip->Surface->w, 10000);
+    EXPECT_LE(screen.Strip->Width(), MaxSurfaceSize);
+    EXPECT_GT(screen.Strip->Width(), 10000);
     EXPECT_NE(log.Text().find("[" + CreateTag + "] The star names need a strip of "), std::string::npos) << log.Text();
     for (int i = 0; i < 17; ++i) {
         EXPECT_GT(screen.Entries[i].Name.size(), 10u) << i;
@@ -520,7 +520,7 @@ TEST_F(StarMapTest, NamesTooLongForOneSurfaceAreShortened) {
     EXPECT_EQ(screen.Entries[17].Name, "WARP");
     // Every name still has its middle on the strip, in order.
     for (int i = 0; i < 17; ++i) {
-        EXPECT_LT(screen.Entries[i].TextX, screen.Strip->Surface->w - 480) << i;
+        EXPECT_LT(screen.Entries[i].TextX, screen.Strip->Width() - 480) << i;
         EXPECT_GT(screen.Entries[i].TextX, screen.Entries[i + 1].TextX) << i;
     }
     EXPECT_EQ(RunWithKeys(screen, {{1, SDLK_LEFT}, {40, SDLK_RETURN}}), 6);

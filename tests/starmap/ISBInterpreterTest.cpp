@@ -50,16 +50,16 @@ uint32_t Map(const TImage& image, uint8_t r, uint8_t g, uint8_t b) {
 // Every pixel as raw values, row by row.
 std::vector<uint32_t> Pixels(const TImage& image) {
     std::vector<uint32_t> out;
-    for (int y = 0; y < image.Surface->h; ++y)
-        for (int x = 0; x < image.Surface->w; ++x) out.push_back(image.GetPixel(x, y));
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) out.push_back(image.GetPixel(x, y));
     return out;
 }
 
 // Positions of the pixels that are not black.
 TPixelSet Lit(const TImage& image) {
     TPixelSet out;
-    for (int y = 0; y < image.Surface->h; ++y)
-        for (int x = 0; x < image.Surface->w; ++x)
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
             if (image.GetPixel(x, y) != 0) out.insert({x, y});
     return out;
 }
@@ -68,8 +68,8 @@ TPixelSet Lit(const TImage& image) {
 // and for other pixels the character given for their colour ('?' unknown).
 std::string Picture(const TImage& image, const std::vector<std::pair<uint32_t, char>>& legend) {
     std::string out;
-    for (int y = 0; y < image.Surface->h; ++y) {
-        for (int x = 0; x < image.Surface->w; ++x) {
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
             const uint32_t v = image.GetPixel(x, y);
             char c = v == 0 ? '.' : '?';
             for (const auto& [value, ch] : legend)
@@ -155,8 +155,8 @@ TEST(ISBInterpreterTest, LoadByNameGoesThroughTheStreamOpener) {
 TEST(ISBInterpreterTest, EndByteAloneGivesABlackPicture) {
     auto image = RunIsb(Isb(7, 3, [](TISBWriter&) {}));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->Surface->w, 7);
-    EXPECT_EQ(image->Surface->h, 3);
+    EXPECT_EQ(image->Width(), 7);
+    EXPECT_EQ(image->Height(), 3);
     EXPECT_EQ(image->Surface->format->BitsPerPixel, ImageDepth);
     EXPECT_TRUE(Lit(*image).empty());
 }
@@ -341,7 +341,7 @@ TEST(ISBInterpreterTest, SlotsAreReplacedAndFreed) {
         w.DrawImage(2, 0, 5);                  // empty: nothing drawn
     }));
     EXPECT_EQ(Lit(*image), (TPixelSet{{0, 0}}));
-    EXPECT_EQ(isb.Images[4]->Surface->w, 1);
+    EXPECT_EQ(isb.Images[4]->Width(), 1);
     EXPECT_EQ(isb.Images[5], nullptr);
     EXPECT_EQ(cap.Lines(), std::vector<std::string>{RunTagW + "Empty slot! (5)"});
 }
@@ -608,7 +608,7 @@ TEST(ISBInterpreterTest, ZeroSizedPicturesAndSubImagesDrawNothing) {
     }));
     EXPECT_TRUE(Lit(*image).empty());
     ASSERT_NE(isb.Images[0], nullptr);
-    EXPECT_EQ(isb.Images[0]->Surface->w, 0);
+    EXPECT_EQ(isb.Images[0]->Width(), 0);
 
     auto empty = RunIsb(Isb(0, 0, [](TISBWriter& w) {
         w.FillRGB({255, 255, 255});
@@ -616,7 +616,7 @@ TEST(ISBInterpreterTest, ZeroSizedPicturesAndSubImagesDrawNothing) {
         w.RectRGB(0, 0, 5, 5, {255, 255, 255});
     }));
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->Surface->w, 0);
+    EXPECT_EQ(empty->Width(), 0);
 }
 
 TEST(ISBInterpreterTest, LineStepsFollowTheFourCasesForAnyCoordinates) {

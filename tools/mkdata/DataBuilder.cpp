@@ -12,10 +12,10 @@
 #include "StarMapPrograms.h"
 #include "TextRaster.h"
 #include "core/Streams.h"
-#include "graphics/RawPictureUnit.h"
-#include "graphics/TGAWriterUnit.h"
-#include "storage/MAD4MidLevelUnit.h"
 #include "maps/XMapPackWriterUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAWriterUnit.h"
+#include "storage/MAD4MidLevelUnit.h"
 
 // The minus sign is there for the panel, which shows the energy as a
 // negative number once the player has spent more than he collected.

@@ -6,7 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 struct TTextRaster::TImpl {
     FT_Library Library = nullptr;

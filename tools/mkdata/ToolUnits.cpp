@@ -8,7 +8,7 @@ TToolUnits::TToolUnits(const std::string& programPath, const std::string& logFil
         SetCommandLine(programPath, {"-nolog"});
     else
         SetCommandLine(programPath, {"-mainlog", logFile});
-    StartUnits(SelectUnits({"core", "compression", "storage", "config", "graphics", "maps", "starmap", "progress"}));
+    StartUnits(SelectUnits({"core", "compression", "storage", "config", "pictures", "graphics", "maps", "starmap", "progress"}));
 }
 
 TToolUnits::~TToolUnits() { StopUnits(); }

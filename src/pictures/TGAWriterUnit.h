@@ -6,7 +6,7 @@
 class TRawPicture;
 class TStream;
 
-// Writes a TRawPicture as a TGA file that TRawPicture.ReadTGA reads back:
+// Writes a TRawPicture as a TGA file that ReadTGA (TGAReaderUnit) reads back:
 //   type 1  colour-mapped (at most 256 distinct colours),
 //   type 2  24-bit true colour,
 //   type 3  8-bit greyscale,

@@ -1,4 +1,4 @@
-#include "graphics/RAWTRANSFORM.h"
+#include "pictures/RAWTRANSFORM.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,21 +14,13 @@ const char* const TagMultiTransform = "RawPictureUnit, TRawPicture.MultiTransfor
 const char* const TagMultiTransformEx = "RawPictureUnit, TRawPicture.MultiTransformEx";
 const char* const TagTransform = "RAWTRANSFORM, TransformRawImage";
 
-// Largest picture DoublePicture builds (pixels).
-constexpr int64_t MaxDoubledPixels = int64_t(1) << 26;
-
-std::unique_ptr<uint8_t[]> Block(int32_t width, int32_t height) {
-    size_t n = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-    return n ? std::unique_ptr<uint8_t[]>(new uint8_t[n]()) : nullptr;
-}
-
 bool HasPixels(const TRawPicture& p) { return p.Width > 0 && p.Height > 0 && p.Pixels; }
 
 }  // namespace
 
 void MirrorPicture(TRawPicture& p) {
     if (!HasPixels(p)) return;
-    auto out = Block(p.Width, p.Height);
+    auto out = NewPixelBlock(p.Width, p.Height);
     for (int32_t y = 0; y < p.Height; ++y) {
         const uint8_t* src = p.PixelAt(0, y);
         uint8_t* dst = out.get() + (static_cast<size_t>(y) * p.Width + p.Width - 1) * 3;
@@ -39,7 +31,7 @@ void MirrorPicture(TRawPicture& p) {
 
 void FlipPicture(TRawPicture& p) {
     if (!HasPixels(p)) return;
-    auto out = Block(p.Width, p.Height);
+    auto out = NewPixelBlock(p.Width, p.Height);
     const size_t rowBytes = static_cast<size_t>(p.Width) * 3;
     for (int32_t y = 0; y < p.Height; ++y)
         std::memcpy(out.get() + static_cast<size_t>(p.Height - 1 - y) * rowBytes, p.PixelAt(0, y), rowBytes);
@@ -52,7 +44,7 @@ void RotatePictureCW(TRawPicture& p) {
         return;
     }
     const int32_t w = p.Height, h = p.Width;  // new sizes
-    auto out = Block(w, h);
+    auto out = NewPixelBlock(w, h);
     for (int32_t i = 0; i < h; ++i)
         for (int32_t j = 0; j < w; ++j)
             std::memcpy(out.get() + (static_cast<size_t>(i) * w + j) * 3, p.PixelAt(i, p.Height - 1 - j), 3);
@@ -65,7 +57,7 @@ void RotatePictureCCW(TRawPicture& p) {
         return;
     }
     const int32_t w = p.Height, h = p.Width;
-    auto out = Block(w, h);
+    auto out = NewPixelBlock(w, h);
     for (int32_t i = 0; i < h; ++i)
         for (int32_t j = 0; j < w; ++j)
             std::memcpy(out.get() + (static_cast<size_t>(i) * w + j) * 3, p.PixelAt(p.Width - 1 - i, j), 3);
@@ -81,8 +73,8 @@ void InvertPicture(TRawPicture& p) {
 bool DoublePicture(TRawPicture& p) {
     if (!HasPixels(p)) return true;
     const int64_t w = int64_t(p.Width) * 2, h = int64_t(p.Height) * 2;
-    if (w * h > MaxDoubledPixels) return false;
-    auto out = Block(static_cast<int32_t>(w), static_cast<int32_t>(h));
+    if (w * h > MaxPicturePixels) return false;
+    auto out = NewPixelBlock(static_cast<int32_t>(w), static_cast<int32_t>(h));
     for (int32_t y = 0; y < p.Height; ++y) {
         uint8_t* row = out.get() + static_cast<size_t>(y) * 2 * w * 3;
         const uint8_t* src = p.PixelAt(0, y);
@@ -174,7 +166,7 @@ void TRawPicture::MultiTransform(const std::string& commands) {
                         std::memcpy(PixelAt(i * frameWidth, y), done[i].PixelAt(0, y), static_cast<size_t>(frameWidth) * 3);
         } else {
             const int32_t newWidth = fw * frames;
-            auto out = Block(newWidth, fh);
+            auto out = NewPixelBlock(newWidth, fh);
             if (out)
                 for (int32_t i = 0; i < frames; ++i)
                     for (int32_t y = 0; y < fh; ++y)

@@ -10,8 +10,6 @@
 #include "core/Object.h"
 #include "core/Units.h"
 
-class TStream;
-
 // "RawPictureUnit, version 1.26b". Start-up copies DefaultPalette into
 // CurrentPalette.
 extern const TUnitInfo RawPictureUnitInfo;
@@ -61,6 +59,10 @@ constexpr size_t RecordSize = 8;
 constexpr uint8_t MaskBit(int32_t code) { return static_cast<uint8_t>(0x80 >> (code % 8)); }
 }  // namespace GlyphTable
 
+// Packs the boxes (X1, Y1, X2, Y2) of the codes marked present into a
+// glyph-table info block of at least minSize bytes.
+void PackGlyphTable(std::vector<uint8_t>& info, const bool* present, const uint16_t (*boxes)[4], size_t minSize);
+
 // The 12-byte glyph record of a TXF texture font.
 struct TGlyphData {
     uint16_t Character = 0;
@@ -73,6 +75,25 @@ struct TGlyphData {
     int16_t X = 0;
     int16_t Y = 0;
 };
+
+// Largest picture any reader allocates (pixels).
+constexpr int64_t MaxPicturePixels = int64_t(1) << 26;
+
+// Whether a width x height picture is plausible: sizes not negative, not
+// over MaxPicturePixels, and (for pictures whose pixels come from the file,
+// needsData) not far beyond the `remaining` bytes left in the stream.
+bool PictureSizeFits(int64_t width, int64_t height, int64_t remaining, bool needsData);
+
+// A block of width x height pixels of three bytes: black, or (zeroFill
+// false) undefined, for a caller that writes every pixel. Empty (nullptr)
+// for a size without pixels.
+std::unique_ptr<uint8_t[]> NewPixelBlock(int32_t width, int32_t height, bool zeroFill = true);
+
+// The warning of a reader that refuses a picture's size.
+constexpr const char* PictureTooLarge = "Picture too large for its file!";
+// Writes one line of a reader's report ("RTGA: ...", "RTXF: ...") to
+// standard output, where the TGA and TXF readers report.
+void PictureMessage(const char* text);
 
 // A picture in memory: Width x Height pixels of three bytes (blue, green,
 // red), rows top to bottom, no row padding, plus the info block the file
@@ -118,30 +139,12 @@ public:
     // Installs a pixel block of width x height (takes ownership).
     void SetPixels(int32_t width, int32_t height, std::unique_ptr<uint8_t[]> pixels);
 
-    // Dispatch by the file name's extension (".ZL" ignored): BMP, CEL, MI,
-    // TGA, KEP, K16, GSD. Unknown extensions log an error.
+    // Reads the file through the reader that PictureFormats names for its
+    // extension (a final ".ZL" is passed over in choosing it; the stream
+    // opener unpacks such files): BMP, CEL, MI, TGA, KEP, K16, GSD. The name
+    // is opened as given, with the format's extension added when it has none.
+    // Unknown extensions log an error and leave the picture as it was.
     void ReadFile(const std::string& fileName);
-
-    // Each file-name form adds the reader's default extension, opens the
-    // stream through the stream opener and reads it.
-    void ReadTGA(const std::string& fileName, bool setPalette = false);
-    void ReadTGA(TStream& stream, bool setPalette = false);
-    void ReadBMP(const std::string& fileName, bool setPalette = false);
-    void ReadBMP(TStream& stream, bool setPalette = false);
-    void ReadCEL(const std::string& fileName, bool setPalette = false);
-    void ReadCEL(TStream& stream, bool setPalette = false);
-    void ReadMI(const std::string& fileName);
-    void ReadMI(TStream& stream);
-    void ReadKEP(const std::string& fileName);
-    void ReadKEP(TStream& stream);
-    void ReadK16(const std::string& fileName);
-    void ReadK16(TStream& stream);
-    void ReadGSD(const std::string& fileName);
-    void ReadGSD(TStream& stream);
-    void ReadBMF(const std::string& fileName);
-    void ReadBMF(TStream& stream);
-    void ReadTXF(const std::string& fileName);
-    void ReadTXF(TStream& stream);
 
     // Transformation by a command string: H mirror, V flip, R rotate
     // clockwise, r rotate counter-clockwise, I invert, D double. Animated
@@ -149,8 +152,4 @@ public:
     void MultiTransform(const std::string& commands);
     // Applies H, V, R, r, I in string order to the whole picture.
     void MultiTransformEx(const std::string& commands);
-
-private:
-    void ReadMI100(TStream& stream);
-    void RebuildVerticalStrip();
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/TestSupport.h"
-#include "graphics/TGAWriterUnit.h"
+#include "pictures/TGAWriterUnit.h"
 #include "PictureTestSupport.h"
 
 namespace {
@@ -207,7 +207,7 @@ TEST(RawPictureTGATest, GlyphTableAfterThePixelsIsAppendedToInfo) {
             if (fromFile) {
                 WriteFileBytes(TestDir() + "glyphs.tga", bytes);
                 TFileStream s(TestDir() + "glyphs.tga", TFileMode::OpenRead);
-                pic.ReadTGA(s);
+                ReadTGA(pic, s);
             } else {
                 pic = ReadTGABytes(bytes);
             }
@@ -325,7 +325,7 @@ TEST(RawPictureTGATest, ImpossibleSizesAndColourMapsAreRefusedAndLeaveThePicture
         SCOPED_TRACE(c.Name);
         TRawPicture pic = Pattern(2, 2);
         TMemoryStream s(c.File);
-        EXPECT_EQ(CaptureOutput([&] { pic.ReadTGA(s); }), c.Output);
+        EXPECT_EQ(CaptureOutput([&] { ReadTGA(pic, s); }), c.Output);
         EXPECT_EQ(pic.Width, 0);
         EXPECT_EQ(pic.Height, 0);
         EXPECT_EQ(pic.Pixels, nullptr);
@@ -336,7 +336,7 @@ TEST(RawPictureTGATest, ImpossibleSizesAndColourMapsAreRefusedAndLeaveThePicture
 TEST(RawPictureTGATest, BlankPicturesUpToTheirLimit) {
     TRawPicture pic;
     TMemoryStream s(TGAHeader(0, 0, 0, 1024, 1024, 24, 0).S);
-    EXPECT_EQ(CaptureOutput([&] { pic.ReadTGA(s); }), "RTGA: No image data included in file!\n");
+    EXPECT_EQ(CaptureOutput([&] { ReadTGA(pic, s); }), "RTGA: No image data included in file!\n");
     EXPECT_EQ(pic.Width, 1024);
     EXPECT_EQ(pic.Height, 1024);
 }
@@ -361,7 +361,7 @@ TEST(RawPictureTGATest, WriterRoundTripsEveryTypeAndRowOrder) {
             ASSERT_TRUE(WriteTGA(s, source, static_cast<uint8_t>(type), topDown));
             s.SetPosition(0);
             TRawPicture back;
-            back.ReadTGA(s);
+            ReadTGA(back, s);
             EXPECT_EQ(back.Width, 5);
             EXPECT_EQ(back.Height, 3);
             EXPECT_EQ(PixelsOf(back), PixelsOf(source));
@@ -389,7 +389,7 @@ TEST(RawPictureTGATest, WriterKeepsGlyphTableAndPacksRuns) {
         }
         s.SetPosition(0);
         TRawPicture back;
-        back.ReadTGA(s);
+        ReadTGA(back, s);
         EXPECT_EQ(back.Info, font.Info);
         EXPECT_EQ(PixelsOf(back), PixelsOf(font));
     }
@@ -440,7 +440,7 @@ TEST(RawPictureTGATest, LargeFilesReadFromDiskAcrossBufferBlocks) {
                 ASSERT_TRUE(WriteTGAFile(name, source, static_cast<uint8_t>(type), topDown));
                 TFileStream s(name, TFileMode::OpenRead);
                 TRawPicture back;
-                back.ReadTGA(s);
+                ReadTGA(back, s);
                 EXPECT_TRUE(PixelsOf(back) == PixelsOf(source));
                 EXPECT_EQ(back.Info, source.Info);
                 EXPECT_EQ(s.Position(), s.Size());

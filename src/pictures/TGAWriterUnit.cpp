@@ -1,11 +1,11 @@
-#include "graphics/TGAWriterUnit.h"
+#include "pictures/TGAWriterUnit.h"
 
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "core/Streams.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 namespace {
 

@@ -5,6 +5,14 @@
 #include "common/TestSupport.h"
 #include "compression/MyZStreamUnit.h"
 #include "core/Exceptions.h"
+#include "pictures/BMFReaderUnit.h"
+#include "pictures/BMPReaderUnit.h"
+#include "pictures/CELReaderUnit.h"
+#include "pictures/GSDReaderUnit.h"
+#include "pictures/K16ReaderUnit.h"
+#include "pictures/KEPReaderUnit.h"
+#include "pictures/MIReaderUnit.h"
+#include "pictures/TXFReaderUnit.h"
 #include "PictureTestSupport.h"
 
 namespace {
@@ -68,7 +76,7 @@ std::string TXF(bool swapped, int w, int h, const std::vector<TGlyph>& glyphs, c
 }
 
 using TReader = std::function<void(TRawPicture&, TStream&)>;
-const TReader ReadBMPStream = [](TRawPicture& p, TStream& s) { p.ReadBMP(s); };
+const TReader ReadBMPStream = [](TRawPicture& p, TStream& s) { ReadBMP(p, s); };
 
 TRawPicture ReadWith(const TReader& reader, const std::string& bytes) {
     TMemoryStream s(bytes);
@@ -194,10 +202,10 @@ TEST(RawPictureBMPTest, PaletteGoesToCurrentPaletteOnlyWhenAsked) {
     const std::string file = BMP(1, 1, 1, 0, 0, TBytes().Raw({10, 11, 12, 0, 20, 21, 22, 0}).S, TBytes().Raw({0, 0, 0, 0}).S);
     TMemoryStream s(file);
     TRawPicture pic;
-    pic.ReadBMP(s, false);
+    ReadBMP(pic, s, false);
     EXPECT_EQ(CurrentPalette, saved);
     s.SetPosition(0);
-    pic.ReadBMP(s, true);
+    ReadBMP(pic, s, true);
     EXPECT_EQ(std::vector<int>(CurrentPalette.begin(), CurrentPalette.begin() + 7), (std::vector<int>{10, 11, 12, 20, 21, 22, saved[6]}));
     CurrentPalette = saved;
 }
@@ -224,17 +232,17 @@ TEST(RawPictureFormatsTest, BadHeadersWarnAndImpossibleSizesAreRefused) {
         {"BMP negative width", ReadBMPStream, BMP(-5, 1, 24, 0, 0, "", "\0\0\0\0"), bmpTag + "Picture too large for its file!", false},
         {"BMP row over 16384 bytes", ReadBMPStream, BMP(6000, 1, 24, 0, 0, "", std::string(18000, '\1')), bmpTag + "Picture too large for its file!", false},
         {"BMP 300 colours", ReadBMPStream, BMP(1, 1, 8, 0, 300, BMPPalette(300), "\0\0\0\0"), bmpTag + "Picture too large for its file!", false},
-        {"CEL signature", [](TRawPicture& p, TStream& s) { p.ReadCEL(s); }, "\x19\x92" + std::string(900, '\0'), celTag + "Not a .CEL file!", true},
-        {"CEL huge", [](TRawPicture& p, TStream& s) { p.ReadCEL(s); }, CEL(65535, 65535, "\1\1"), celTag + "Picture too large for its file!", false},
-        {"MI signature", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, "IM\x00\x01GS\0\0\1\0\1\0\1", miTag + "Not an .MI file!", true},
-        {"MI version", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, std::string("MI\x00\x02GS\0\0\1\0\1\0\1", 13), miTag + "Unknown .MI file version!", true},
-        {"MI depth code", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("X3", 1, 1, "\1"), "[RawPictureUnit, ReadMI100] Invalid color depth! (3358)", true},
-        {"MI huge", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("24", 65535, 65535, "\1\1\1"), miTag + "Picture too large for its file!", false},
-        {"KEP huge", [](TRawPicture& p, TStream& s) { p.ReadKEP(s); }, TBytes().U16(65535).U16(65535).Raw({1, 2}).S,
+        {"CEL signature", [](TRawPicture& p, TStream& s) { ReadCEL(p, s); }, "\x19\x92" + std::string(900, '\0'), celTag + "Not a .CEL file!", true},
+        {"CEL huge", [](TRawPicture& p, TStream& s) { ReadCEL(p, s); }, CEL(65535, 65535, "\1\1"), celTag + "Picture too large for its file!", false},
+        {"MI signature", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, "IM\x00\x01GS\0\0\1\0\1\0\1", miTag + "Not an .MI file!", true},
+        {"MI version", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, std::string("MI\x00\x02GS\0\0\1\0\1\0\1", 13), miTag + "Unknown .MI file version!", true},
+        {"MI depth code", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("X3", 1, 1, "\1"), "[RawPictureUnit, ReadMI100] Invalid color depth! (3358)", true},
+        {"MI huge", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("24", 65535, 65535, "\1\1\1"), miTag + "Picture too large for its file!", false},
+        {"KEP huge", [](TRawPicture& p, TStream& s) { ReadKEP(p, s); }, TBytes().U16(65535).U16(65535).Raw({1, 2}).S,
          "[RawPictureUnit, TRawPicture.ReadKEP] Picture too large for its file!", false},
-        {"K16 huge", [](TRawPicture& p, TStream& s) { p.ReadK16(s); }, TBytes().U16(65535).U16(65535).Raw({1, 2}).S,
+        {"K16 huge", [](TRawPicture& p, TStream& s) { ReadK16(p, s); }, TBytes().U16(65535).U16(65535).Raw({1, 2}).S,
          "[RawPictureUnit, TRawPicture.ReadK16] Picture too large for its file!", false},
-        {"GSD huge", [](TRawPicture& p, TStream& s) { p.ReadGSD(s); }, TBytes().U16(65535).U16(65535).Raw({1, 2}).S,
+        {"GSD huge", [](TRawPicture& p, TStream& s) { ReadGSD(p, s); }, TBytes().U16(65535).U16(65535).Raw({1, 2}).S,
          "[RawPictureUnit, TRawPicture.ReadGSD] Picture too large for its file!", false},
     };
     for (const auto& c : cases) {
@@ -269,20 +277,20 @@ TEST(RawPictureFormatsTest, CelMiKepK16AndGsdDecodeExactPixels) {
         int Width;
         std::vector<TPx> Expected;
     };
-    auto kep = [](TRawPicture& p, TStream& s) { p.ReadKEP(s); };
+    auto kep = [](TRawPicture& p, TStream& s) { ReadKEP(p, s); };
     const TPx kep0{CurrentPalette[2], CurrentPalette[1], CurrentPalette[0]};
     const std::vector<Case> cases = {
-        {"CEL", [](TRawPicture& p, TStream& s) { p.ReadCEL(s); }, CEL(2, 2, std::string("\0\1\1\0", 4)), 2,
+        {"CEL", [](TRawPicture& p, TStream& s) { ReadCEL(p, s); }, CEL(2, 2, std::string("\0\1\1\0", 4)), 2,
          {{12, 8, 4}, {40, 0, 252}, {40, 0, 252}, {12, 8, 4}}},
-        {"MI grey", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("GS", 2, 1, "\x05\xFA"), 2, {{5, 5, 5}, {250, 250, 250}}},
-        {"MI 24", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("24", 1, 2, "\x01\x02\x03\x04\x05\x06"), 1, {{3, 2, 1}, {6, 5, 4}}},
-        {"MI 16", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("16", 3, 1, std::string("\x00\xF8\xE0\x07\x1F\x00", 6)), 3,
+        {"MI grey", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("GS", 2, 1, "\x05\xFA"), 2, {{5, 5, 5}, {250, 250, 250}}},
+        {"MI 24", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("24", 1, 2, "\x01\x02\x03\x04\x05\x06"), 1, {{3, 2, 1}, {6, 5, 4}}},
+        {"MI 16", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("16", 3, 1, std::string("\x00\xF8\xE0\x07\x1F\x00", 6)), 3,
          {{0, 0, 0xF8}, {0, 0xFC, 0}, {0xF8, 0, 0}}},
         {"KEP", kep, TBytes().U16(2).U16(1).Raw({1, 0}).S, 2, {{30, 20, 10}, kep0}},
         {"KEP sizes one short", kep, TBytes().U16(1).U16(1).Raw({0, 1, 1, 0}).S, 2, {kep0, {30, 20, 10}, {30, 20, 10}, kep0}},
-        {"K16", [](TRawPicture& p, TStream& s) { p.ReadK16(s); }, TBytes().U16(1).U16(0).U16(0xF800).U16(0x07E0).S, 2,
+        {"K16", [](TRawPicture& p, TStream& s) { ReadK16(p, s); }, TBytes().U16(1).U16(0).U16(0xF800).U16(0x07E0).S, 2,
          {{0, 0, 0xF8}, {0, 0xFC, 0}}},
-        {"GSD", [](TRawPicture& p, TStream& s) { p.ReadGSD(s); }, TBytes().U16(1).U16(2).Raw({7, 9}).S, 1, {{7, 7, 7}, {9, 9, 9}}},
+        {"GSD", [](TRawPicture& p, TStream& s) { ReadGSD(p, s); }, TBytes().U16(1).U16(2).Raw({7, 9}).S, 1, {{7, 7, 7}, {9, 9, 9}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -298,7 +306,7 @@ TEST(RawPictureFormatsTest, CelPaletteGoesToCurrentPaletteWhenAsked) {
     const TPalette saved = CurrentPalette;
     TMemoryStream s(CEL(1, 1, std::string(1, '\0')));
     TRawPicture pic;
-    pic.ReadCEL(s, true);
+    ReadCEL(pic, s, true);
     EXPECT_EQ(std::vector<int>(CurrentPalette.begin(), CurrentPalette.begin() + 6), (std::vector<int>{12, 8, 4, 40, 0, 252}));
     CurrentPalette = saved;
 }
@@ -310,7 +318,7 @@ TEST(RawPictureFormatsTest, BmfPacksBoxesInCodeOrderAndKeepsThePixels) {
     file.U8('B').U16(9).U16(10).U16(11).U16(12);
     TRawPicture pic = Pattern(2, 2);
     TMemoryStream s(file.S);
-    pic.ReadBMF(s);
+    ReadBMF(pic, s);
     EXPECT_EQ(pic.InfoKind, 3);
     std::vector<uint8_t> expected(32, 0);
     expected[8] = 0x60;  // 'A' and 'B'
@@ -332,7 +340,7 @@ TEST(RawPictureFormatsTest, TxfGlyphBoxesAndTextureInBothByteOrders) {
         SCOPED_TRACE(swapped);
         TRawPicture pic;
         TMemoryStream s(TXF(swapped, 8, 4, glyphs, texture));
-        EXPECT_EQ(CaptureOutput([&] { pic.ReadTXF(s); }), "RTXF: Glyph box outside the texture ignored.\n");
+        EXPECT_EQ(CaptureOutput([&] { ReadTXF(pic, s); }), "RTXF: Glyph box outside the texture ignored.\n");
         EXPECT_EQ(pic.InfoKind, 3);
         EXPECT_EQ(pic.Info, expected);
         ASSERT_EQ(pic.Width, 8);
@@ -362,7 +370,7 @@ TEST(RawPictureFormatsTest, TxfRejectsWhatItCannotRead) {
         SCOPED_TRACE(line);
         TRawPicture pic;
         TMemoryStream s(file);
-        EXPECT_EQ(CaptureOutput([&] { pic.ReadTXF(s); }), line);
+        EXPECT_EQ(CaptureOutput([&] { ReadTXF(pic, s); }), line);
         EXPECT_EQ(pic.Pixels, nullptr);
     }
 }
@@ -379,7 +387,7 @@ struct TValidFile {
 };
 
 std::vector<TValidFile> ValidFiles() {
-    auto tga = [](TRawPicture& p, TStream& s) { p.ReadTGA(s); };
+    auto tga = [](TRawPicture& p, TStream& s) { ReadTGA(p, s); };
     auto tgaFile = [](int type, int depth, int mapLength, const std::string& rest) {
         return TBytes().U8(32).U8(0).U8(type).U16(0).U16(mapLength).U8(24).U16(0).U16(0).U16(2).U16(2).U8(depth).U8(0)
             .Str(std::string(31, '\0') + "\x01").Str(rest).Raw({1, 2, 3, 4, 5, 6, 7, 8}).S;
@@ -411,15 +419,15 @@ std::vector<TValidFile> ValidFiles() {
         {"BMP 8 top-down", ReadBMPStream, BMP(4, -2, 8, 0, 0, BMPPalette(256), std::string(8, '\x05')), 3, 1, 0},
         {"BMP RLE8 top-down", ReadBMPStream, BMP(4, -2, 8, 1, 2, BMPPalette(2), TBytes().Raw({4, 1, 0, 0, 0, 4, 1, 1, 1, 1, 0, 1}).S), -1, 0, 0},
         {"BMP 24 top-down", ReadBMPStream, BMP(4, -2, 24, 0, 0, "", std::string(24, '\x07')), 3, 1, 0},
-        {"CEL", [](TRawPicture& p, TStream& s) { p.ReadCEL(s); }, CEL(2, 2, "\1\1\1\1"), 1, 1, 0},
-        {"MI GS", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("GS", 2, 2, "\1\1\1\1"), 1, 1, 0},
-        {"MI 24", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("24", 2, 2, std::string(12, '\1')), 1, 1, 0},
-        {"MI 16", [](TRawPicture& p, TStream& s) { p.ReadMI(s); }, MI("16", 2, 2, std::string(8, '\x41')), 1, 1, 0},
-        {"KEP", [](TRawPicture& p, TStream& s) { p.ReadKEP(s); }, TBytes().U16(2).U16(2).Raw({1, 1, 1, 1}).S, 1, 1, 0},
-        {"K16", [](TRawPicture& p, TStream& s) { p.ReadK16(s); }, TBytes().U16(1).U16(1).Str(std::string(8, '\x41')).S, 1, 1, 0},
-        {"GSD", [](TRawPicture& p, TStream& s) { p.ReadGSD(s); }, TBytes().U16(2).U16(2).Raw({1, 1, 1, 1}).S, 1, 1, 0},
-        {"BMF", [](TRawPicture& p, TStream& s) { p.ReadBMF(s); }, TBytes().U8('A').U16(1).U16(2).U16(3).U16(4).U8('B').U16(1).S, -1, 0, 0},
-        {"TXF", [](TRawPicture& p, TStream& s) { p.ReadTXF(s); }, TXF(false, 2, 2, {{'A', 1, 1, 0, 0}}, "\1\1\1\1"), 1, 0, 0},
+        {"CEL", [](TRawPicture& p, TStream& s) { ReadCEL(p, s); }, CEL(2, 2, "\1\1\1\1"), 1, 1, 0},
+        {"MI GS", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("GS", 2, 2, "\1\1\1\1"), 1, 1, 0},
+        {"MI 24", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("24", 2, 2, std::string(12, '\1')), 1, 1, 0},
+        {"MI 16", [](TRawPicture& p, TStream& s) { ReadMI(p, s); }, MI("16", 2, 2, std::string(8, '\x41')), 1, 1, 0},
+        {"KEP", [](TRawPicture& p, TStream& s) { ReadKEP(p, s); }, TBytes().U16(2).U16(2).Raw({1, 1, 1, 1}).S, 1, 1, 0},
+        {"K16", [](TRawPicture& p, TStream& s) { ReadK16(p, s); }, TBytes().U16(1).U16(1).Str(std::string(8, '\x41')).S, 1, 1, 0},
+        {"GSD", [](TRawPicture& p, TStream& s) { ReadGSD(p, s); }, TBytes().U16(2).U16(2).Raw({1, 1, 1, 1}).S, 1, 1, 0},
+        {"BMF", [](TRawPicture& p, TStream& s) { ReadBMF(p, s); }, TBytes().U8('A').U16(1).U16(2).U16(3).U16(4).U8('B').U16(1).S, -1, 0, 0},
+        {"TXF", [](TRawPicture& p, TStream& s) { ReadTXF(p, s); }, TXF(false, 2, 2, {{'A', 1, 1, 0, 0}}, "\1\1\1\1"), 1, 0, 0},
     };
 }
 
@@ -532,12 +540,14 @@ TEST(RawPictureFormatsTest, ReadFilePassesTheFullNameOn) {
             EXPECT_NE(std::string(e.what()).find(TestDir() + opened), std::string::npos) << e.what();
         }
     }
+    // A name whose only dot is its first character has no extension of its
+    // own: the format's is added.
     TRawPicture pic;
     try {
-        pic.ReadTGA("missing");
+        pic.ReadFile(".tga.ZL");
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.tga"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(".tga.ZL.tga"), std::string::npos) << e.what();
     }
 }
 
@@ -553,6 +563,6 @@ TEST(RawPictureFormatsTest, ReadFileReadsACompressedPictureByItsInnerExtension) 
 
 TEST(RawPictureFormatsTest, KepPicturesUseTheDefaultPaletteAfterStartUp) {
     EXPECT_EQ(CurrentPalette, DefaultPalette);
-    TRawPicture pic = ReadWith([](TRawPicture& p, TStream& s) { p.ReadKEP(s); }, TBytes().U16(4).U16(1).Raw({0, 1, 2, 3}).S);
+    TRawPicture pic = ReadWith([](TRawPicture& p, TStream& s) { ReadKEP(p, s); }, TBytes().U16(4).U16(1).Raw({0, 1, 2, 3}).S);
     EXPECT_EQ(PixelsOf(pic), (std::vector<TPx>{{0, 0, 0}, {0xFC, 0xFC, 0xFC}, {0xD8, 0x50, 0x20}, {0x14, 0x28, 0xF0}}));
 }

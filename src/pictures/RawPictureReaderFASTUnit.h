@@ -1,17 +1,20 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/Units.h"
+#include "pictures/RawPictureUnit.h"
 
 class TStream;
 class TMemoryStream;
 
 // "RawPictureReaderFASTUnit, version 1.01a": the run-length readers of
-// true-colour TGA pictures and the buffered byte source the picture readers
-// decode from.
+// true-colour TGA pictures and what every picture reader decodes with: the
+// buffered byte source and the row readers over it.
 extern const TUnitInfo RawPictureReaderFASTUnitInfo;
 
 // Reads a stream through a block buffer (or straight from the memory of a
@@ -73,3 +76,46 @@ void ReadRLETrueColour(TStream& stream, int32_t width, int32_t height, uint8_t* 
 // three-byte entries (TGA types 9 and 11).
 void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pixels, bool topDown,
                      const uint8_t* table);
+
+// The header fields of picture files, little-endian: the value, or 0 where
+// the stream ends first.
+uint8_t GetU8(TStream& stream);
+uint16_t GetU16(TStream& stream);
+uint32_t GetU32(TStream& stream);
+
+// Blackens what a short stream left of a picture read row by row: the
+// i-th stored row from byte `from` on and every stored row after it.
+template <class RowOf>
+void BlackenStoredRowsFrom(TRawPicture& pic, RowOf rowOf, int32_t i, size_t from) {
+    const size_t rowBytes = static_cast<size_t>(pic.Width) * 3;
+    for (; i < pic.Height; ++i, from = 0)
+        if (from < rowBytes) std::memset(pic.PixelAt(0, rowOf(i)) + from, 0, rowBytes - from);
+}
+
+// Reads Height stored rows of rowBytes bytes each and converts the pixels
+// each row delivers (pixelsIn(bytes) of them, at most Width); stops at the
+// first short row and blackens the pixels the stream does not hold, so the
+// picture need not be zero-filled first. rowOf(i) gives the picture row of
+// the i-th stored row.
+template <class PixelsIn, class RowOf, class Convert>
+void ReadStoredRows(TStream& stream, TRawPicture& pic, size_t rowBytes, PixelsIn pixelsIn, RowOf rowOf, Convert convert) {
+    if (pic.Width <= 0 || pic.Height <= 0) return;
+    TFastReader in(stream);
+    std::vector<uint8_t> row(rowBytes);
+    for (int32_t i = 0; i < pic.Height; ++i) {
+        size_t got = in.Read(row.data(), rowBytes);
+        size_t pixels = std::min(pixelsIn(got), static_cast<size_t>(pic.Width));
+        if (pixels > 0) convert(row.data(), pixels, pic.PixelAt(0, rowOf(i)));
+        if (got != rowBytes) {
+            BlackenStoredRowsFrom(pic, rowOf, i, pixels * 3);
+            break;
+        }
+    }
+}
+
+// Rows of Width values of bytesPerPixel bytes each.
+template <class RowOf, class Convert>
+void ReadRows(TStream& stream, TRawPicture& pic, int32_t bytesPerPixel, RowOf rowOf, Convert convert) {
+    ReadStoredRows(stream, pic, static_cast<size_t>(pic.Width) * bytesPerPixel,
+                   [&](size_t got) { return got / bytesPerPixel; }, rowOf, convert);
+}

@@ -1,4 +1,4 @@
-#include "graphics/FastPaletteUnit.h"
+#include "pictures/FastPaletteUnit.h"
 
 const TUnitInfo FastPaletteUnitInfo = {"FastPaletteUnit", "1.03", nullptr, nullptr};
 

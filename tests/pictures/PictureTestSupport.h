@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/Streams.h"
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
+#include "pictures/TGAReaderUnit.h"
 
 // Little-endian byte builder for picture files made in tests.
 struct TBytes {
@@ -73,7 +74,7 @@ inline TRawPicture Pattern(int w, int h) {
 inline TRawPicture ReadTGABytes(const std::string& bytes, bool setPalette = false) {
     TMemoryStream s(bytes);
     TRawPicture pic;
-    pic.ReadTGA(s, setPalette);
+    ReadTGA(pic, s, setPalette);
     return pic;
 }
 

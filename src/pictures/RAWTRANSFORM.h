@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/RawPictureUnit.h"
+#include "pictures/RawPictureUnit.h"
 
 // Whole-picture transformations of a TRawPicture. Each builds a new pixel
 // block and installs it, except InvertPicture, which works in place. The

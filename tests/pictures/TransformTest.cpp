@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
-#include "graphics/RAWTRANSFORM.h"
+#include "pictures/RAWTRANSFORM.h"
 #include "PictureTestSupport.h"
 
 namespace {

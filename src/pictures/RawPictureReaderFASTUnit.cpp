@@ -1,10 +1,10 @@
-#include "graphics/RawPictureReaderFASTUnit.h"
+#include "pictures/RawPictureReaderFASTUnit.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/Streams.h"
-#include "graphics/FastPaletteUnit.h"
+#include "pictures/FastPaletteUnit.h"
 
 const TUnitInfo RawPictureReaderFASTUnitInfo = {"RawPictureReaderFASTUnit", "1.01a", nullptr, nullptr};
 
@@ -266,4 +266,22 @@ void ReadRLE8Indexed(TStream& stream, int32_t width, int32_t height, uint8_t* pi
             if (got != static_cast<size_t>(count)) break;
         }
     }
+}
+
+uint8_t GetU8(TStream& stream) {
+    uint8_t v = 0;
+    stream.ReadU8(v);
+    return v;
+}
+
+uint16_t GetU16(TStream& stream) {
+    uint16_t v = 0;
+    stream.ReadU16(v);
+    return v;
+}
+
+uint32_t GetU32(TStream& stream) {
+    uint32_t v = 0;
+    stream.ReadU32(v);
+    return v;
 }
