@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "common/TestSupport.h"
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
@@ -15,8 +17,11 @@ THeadlessPlatform Headless;
 THeadlessPlatform& TestPlatform() { return Headless; }
 
 int main(int argc, char** argv) {
-    // Every test runs on the headless platform: frames never wait, and
-    // events can be posted for a frame.
+    // Every test runs on the headless platform (frames never wait, events
+    // can be posted for a frame) over SDL's dummy video and audio drivers,
+    // whatever the shell says.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     SetPlatform(&Headless);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
