@@ -28,6 +28,8 @@ public:
     void Post(uint32_t frame, const SDL_Event& event);
     // A key pressed (down) or released at frame.
     void PostKey(uint32_t frame, int32_t key, bool down);
+    // Drops the posted events not delivered yet.
+    void ClearPosted() { Posted.clear(); }
     // Called after each frame is shown, with its number (shots, scripts).
     std::function<void(uint32_t)> OnFrameShown;
     uint32_t FramesShown = 0;

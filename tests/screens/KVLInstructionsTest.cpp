@@ -40,7 +40,7 @@ TEST_F(InstructionsScreen, AnyKeyEndsIt) {
         TKeyScript script({key});
         EXPECT_EQ(RunScreen(screen), TKVLInstructions::ResultBack) << key;
         // It ends on the frame the key goes down.
-        EXPECT_EQ(script.Frames, 1) << key;
+        EXPECT_EQ(script.Frames(), 1u) << key;
         // The press is taken: the title that comes back does not see it
         // (an Escape here must not quit the game there).
         EXPECT_FALSE(KeyDown[key]) << key;
@@ -63,19 +63,14 @@ TEST_F(InstructionsScreen, KeyHeldFromBeforeDoesNotEndIt) {
     };
     for (const auto& c : cases) {
         KeyDown[SDLK_RETURN] = true;
-        int frames = 0;
-        TestPlatform().OnFrameShown = [&](uint32_t) {
-            ++frames;
-            if (auto at = c.events.find(frames); at != c.events.end()) PushKey(at->second.first, at->second.second);
-            if (frames == 60) {
-                ADD_FAILURE() << "the screen did not end: " << c.what;
-                PushKey(SDLK_ESCAPE, true);
-            }
-        };
+        THeadlessPlatform& platform = TestPlatform();
+        const uint32_t first = platform.FramesShown;
+        for (const auto& [frame, event] : c.events) platform.PostKey(first + frame, event.first, event.second);
+        platform.PostKey(first + 60, SDLK_ESCAPE, true);  // a screen that does not end
         TKVLInstructions screen;
         EXPECT_EQ(RunScreen(screen), TKVLInstructions::ResultBack) << c.what;
-        TestPlatform().OnFrameShown = nullptr;
-        EXPECT_EQ(frames, c.endFrame) << c.what;
+        platform.ClearPosted();
+        EXPECT_EQ(static_cast<int>(platform.FramesShown - first), c.endFrame) << c.what;
         EXPECT_FALSE(KeyDown[SDLK_RETURN]) << c.what;
         EXPECT_FALSE(KeyDown[SDLK_DOWN]) << c.what;
     }

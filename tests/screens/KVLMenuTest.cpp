@@ -159,13 +159,9 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         EXPECT_EQ(title.Menu->Font3, Fonts[1].get());
         // A frame shows the menu's text; after it the box is black again.
         bool textShown = false;
-        TestPlatform().OnFrameShown = [&](uint32_t) {
-            textShown = AnyColourIn(s, 50, 134, 540, 192);
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.keysym.sym = SDLK_ESCAPE;
-            SDL_PushEvent(&e);
-        };
+        // What the first frame shows, then Escape.
+        TestPlatform().OnFrameShown = [&](uint32_t) { textShown = AnyColourIn(s, 50, 134, 540, 192); };
+        TestPlatform().PostKey(TestPlatform().FramesShown + 1, SDLK_ESCAPE, true);
         EXPECT_EQ(RunScreen(title), -1);
         TestPlatform().OnFrameShown = nullptr;
         std::memset(KeyDown, 0, sizeof KeyDown);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,34 +43,37 @@ inline int32_t RunScreen(TScreen& screen) {
     return TScreen::Running;
 }
 
-// Feeds a key script, one key press every few frames, as a player would;
-// presses Escape (and fails the test) when the screen runs far past the
-// script.
+// Posts a key script on the headless platform, one key press every few
+// frames as a player would (key i down after frame 3i + 1 of the script is
+// shown, up after frame 3i + 2); then presses Escape (and fails the test)
+// when the screen runs far past the script.
 class TKeyScript {
 public:
-    explicit TKeyScript(std::vector<SDLKey> keys) : Keys(std::move(keys)) {
-        TestPlatform().OnFrameShown = [this](uint32_t) { Frame(); };
-    }
-    ~TKeyScript() { TestPlatform().OnFrameShown = nullptr; }
-    size_t Used() const { return Next; }
-    int Frames = 0;
-
-private:
-    void Frame() {
-        ++Frames;
-        if (Frames % 3 == 1 && Next < Keys.size()) PushKey(Keys[Next], true);
-        if (Frames % 3 == 2 && Next < Keys.size()) PushKey(Keys[Next++], false);
-        if (Frames > 3 * static_cast<int>(Keys.size()) + 30) {
-            if (Frames % 3 == 0) {
-                ADD_FAILURE() << "the screen did not end after the script";
-                PushKey(SDLK_ESCAPE, true);
-            } else {
-                PushKey(SDLK_ESCAPE, false);
-            }
+    explicit TKeyScript(const std::vector<SDLKey>& keys)
+        : First(TestPlatform().FramesShown), Count(static_cast<uint32_t>(keys.size())) {
+        THeadlessPlatform& platform = TestPlatform();
+        for (uint32_t i = 0; i < Count; ++i) {
+            platform.PostKey(First + 3 * i + 1, keys[i], true);
+            platform.PostKey(First + 3 * i + 2, keys[i], false);
+        }
+        for (uint32_t k = 0; k < 4; ++k) {
+            platform.PostKey(First + Late() + 3 * k + 1, SDLK_ESCAPE, true);
+            platform.PostKey(First + Late() + 3 * k + 2, SDLK_ESCAPE, false);
         }
     }
-    std::vector<SDLKey> Keys;
-    size_t Next = 0;
+    ~TKeyScript() {
+        if (Frames() > Late()) ADD_FAILURE() << "the screen did not end after the script";
+        TestPlatform().ClearPosted();
+    }
+    // The frames shown since the script began.
+    uint32_t Frames() const { return TestPlatform().FramesShown - First; }
+    // The keys pressed and released so far.
+    size_t Used() const { return Frames() < 2 ? 0 : std::min<size_t>(Count, (Frames() - 2) / 3 + 1); }
+
+private:
+    uint32_t Late() const { return 3 * Count + 30; }
+    uint32_t First;
+    uint32_t Count;
 };
 
 // The game data mounted, the window open, frames without waiting; each test

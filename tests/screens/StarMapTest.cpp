@@ -106,19 +106,18 @@ protected:
         ClearKeys();
     }
 
-    // Runs the screen with the keys pressed at the given frames (counted
-    // from 1 within this run); Escape after 1000 frames ends a stuck run.
+    // Runs the screen with the keys pressed after the given frames were
+    // shown (counted from 1 within this run): the next frame's event poll
+    // reads them. Escape after 1000 frames ends a stuck run.
     static int32_t RunWithKeys(TStarMap& screen, const std::vector<std::pair<uint32_t, SDLKey>>& keys,
                                uint32_t* frames = nullptr) {
         const uint32_t first = FrameCount;
-        TestPlatform().OnFrameShown = [&](uint32_t count) {
-            const uint32_t n = count - first;
-            for (const auto& [frame, key] : keys)
-                if (frame == n) KeyDown[key] = true;
-            if (n >= 1000) KeyDown[SDLK_ESCAPE] = true;
-        };
+        THeadlessPlatform& platform = TestPlatform();
+        const uint32_t firstShown = platform.FramesShown;
+        for (const auto& [frame, key] : keys) platform.PostKey(firstShown + frame, key, true);
+        platform.PostKey(firstShown + 1000, SDLK_ESCAPE, true);
         const int32_t result = RunScreen(screen);
-        TestPlatform().OnFrameShown = nullptr;
+        platform.ClearPosted();
         if (frames) *frames = FrameCount - first;
         return result;
     }
@@ -462,7 +461,7 @@ TEST_F(StarMapTest, RunScrollsTowardTheSelectionFrameByFrame) {
     keys.push_back({80, SDLK_RETURN});
     uint32_t frames = 0;
     EXPECT_EQ(RunWithKeys(screen, keys, &frames), 9);
-    EXPECT_EQ(frames, 80u);
+    EXPECT_EQ(frames, 81u);  // Return pressed after frame 80 ends frame 81
     EXPECT_EQ(screen.MapScroll, screen.MapScrollTarget);
     EXPECT_EQ(screen.StripScroll, screen.StripScrollTarget);
     EXPECT_EQ(screen.StripScroll, screen.Entries[9].TextX - 320);
