@@ -22,12 +22,7 @@ void ReadCEL(TRawPicture& picture, TStream& stream, bool setPalette) {
     }
     const uint16_t width = GetU16(stream);
     const uint16_t height = GetU16(stream);
-    picture.Clear();
-    if (!PictureSizeFits(width, height, stream.Size() - start - 800, true)) {
-        LogWarning(PictureTooLarge, TagReadCEL);
-        return;
-    }
-    picture.Allocate(width, height);
+    if (!AllocateFromFile(picture, width, height, stream.Size() - start - 800, TagReadCEL)) return;
     stream.SetPosition(start + 32);
     uint8_t raw[768] = {};
     stream.Read(raw, 768);

@@ -15,12 +15,7 @@ const char* const TagReadGSD = "RawPictureUnit, TRawPicture.ReadGSD";
 void ReadGSD(TRawPicture& picture, TStream& stream) {
     const uint16_t width = GetU16(stream);
     const uint16_t height = GetU16(stream);
-    picture.Clear();
-    if (!PictureSizeFits(width, height, stream.Remaining(), true)) {
-        LogWarning(PictureTooLarge, TagReadGSD);
-        return;
-    }
-    picture.Allocate(width, height);
+    if (!AllocateFromFile(picture, width, height, stream.Remaining(), TagReadGSD)) return;
     ReadRows(stream, picture, 1, [](int32_t i) { return i; },
              [](const uint8_t* src, size_t n, uint8_t* dst) { ExpandGrey(src, n, dst); });
 }

@@ -15,12 +15,7 @@ const char* const TagReadK16 = "RawPictureUnit, TRawPicture.ReadK16";
 void ReadK16(TRawPicture& picture, TStream& stream) {
     const int32_t width = GetU16(stream) + 1;
     const int32_t height = GetU16(stream) + 1;
-    picture.Clear();
-    if (!PictureSizeFits(width, height, stream.Remaining(), true)) {
-        LogWarning(PictureTooLarge, TagReadK16);
-        return;
-    }
-    picture.Allocate(width, height);
+    if (!AllocateFromFile(picture, width, height, stream.Remaining(), TagReadK16)) return;
     ReadRows(stream, picture, 2, [](int32_t i) { return i; }, [](const uint8_t* src, size_t n, uint8_t* dst) {
         for (size_t i = 0; i < n; ++i, src += 2, dst += 3) {
             const uint32_t v = src[0] | (src[1] << 8);

@@ -19,12 +19,7 @@ void ReadKEP(TRawPicture& picture, TStream& stream) {
         ++width;
         ++height;
     }
-    picture.Clear();
-    if (!PictureSizeFits(width, height, stream.Remaining(), true)) {
-        LogWarning(PictureTooLarge, TagReadKEP);
-        return;
-    }
-    picture.Allocate(width, height);
+    if (!AllocateFromFile(picture, width, height, stream.Remaining(), TagReadKEP)) return;
     ReadRows(stream, picture, 1, [](int32_t i) { return i; }, [](const uint8_t* src, size_t n, uint8_t* dst) {
         ExpandIndexedReversed(src, n, CurrentPalette.data(), dst);
     });

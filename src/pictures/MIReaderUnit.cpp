@@ -25,12 +25,7 @@ void ReadMI100(TRawPicture& picture, TStream& stream) {
         LogWarning("Invalid color depth! (" + IntToHex(code, 4) + ")", TagReadMI100);
         return;
     }
-    picture.Clear();
-    if (!PictureSizeFits(width, height, stream.Remaining(), true)) {
-        LogWarning(PictureTooLarge, TagReadMI);
-        return;
-    }
-    picture.Allocate(width, height);
+    if (!AllocateFromFile(picture, width, height, stream.Remaining(), TagReadMI)) return;
     auto rowOf = [](int32_t i) { return i; };
     if (bytesPerPixel == 1) {
         ReadRows(stream, picture, 1, rowOf, [](const uint8_t* src, size_t n, uint8_t* dst) { ExpandGrey(src, n, dst); });

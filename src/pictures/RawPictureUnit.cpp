@@ -37,6 +37,16 @@ const char* const TagReadFile = "RawPictureUnit, TRawPicture.ReadFile";
 
 }  // namespace
 
+bool AllocateFromFile(TRawPicture& picture, int32_t width, int32_t height, int64_t remaining, const char* tag) {
+    picture.Clear();
+    if (!PictureSizeFits(width, height, remaining, true)) {
+        LogWarning(PictureTooLarge, tag);
+        return false;
+    }
+    picture.Allocate(width, height);
+    return true;
+}
+
 bool PictureSizeFits(int64_t width, int64_t height, int64_t remaining, bool needsData) {
     if (width < 0 || height < 0) return false;
     if (width == 0 || height == 0) return true;

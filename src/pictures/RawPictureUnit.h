@@ -91,6 +91,11 @@ std::unique_ptr<uint8_t[]> NewPixelBlock(int32_t width, int32_t height, bool zer
 
 // The warning of a reader that refuses a picture's size.
 constexpr const char* PictureTooLarge = "Picture too large for its file!";
+class TRawPicture;
+// A reader's start of the pixels: the picture cleared, then allocated at
+// width x height when that size fits the remaining bytes of the file; false
+// (with the PictureTooLarge warning under the reader's tag) when it does not.
+bool AllocateFromFile(TRawPicture& picture, int32_t width, int32_t height, int64_t remaining, const char* tag);
 // Writes one line of a reader's report ("RTGA: ...", "RTXF: ...") to
 // standard output, where the TGA and TXF readers report.
 void PictureMessage(const char* text);
