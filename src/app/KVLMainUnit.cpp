@@ -53,9 +53,9 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
 }
 
 TMain::~TMain() {
+    Flow.reset();  // the screen still open (the window was closed) ends first
     StopSound();
     AltEnterSwitches = false;
-    Flow.reset();
     if (VolumeManager) VolumeManager->Unmount(GameDataVolume());
     QV_SDL::Finalize();
 }

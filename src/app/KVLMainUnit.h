@@ -6,8 +6,6 @@
 
 #include "core/Object.h"
 
-class TVMU;
-
 class TGameFlow;
 
 // The application object: sets the machine up, runs the game one frame at a
