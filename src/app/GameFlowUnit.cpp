@@ -9,6 +9,8 @@
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
+#include "platform/QV_SDL.h"
+#include "screens/KVLEndingUnit.h"
 #include "screens/KVLInstructionsUnit.h"
 #include "screens/KVLMenuUnit.h"
 #include "screens/KVLPlay1MapUnit.h"
@@ -34,16 +36,25 @@ bool TGameFlow::Step() {
         case TState::Instructions: OpenTitle(); break;
         case TState::StarMap: StarMapAnswered(answer); break;
         case TState::Level: LevelAnswered(answer); break;
+        case TState::Ending:
+            Current = static_cast<int32_t>(LevelCount) - 1;
+            OpenStarMap();
+            break;
         case TState::Over: break;
     }
     return State != TState::Over;
 }
 
+void TGameFlow::Open(std::unique_ptr<TScreen> screen, TState state) {
+    QV_SDL::ReleaseKeys();
+    Screen = std::move(screen);
+    State = state;
+}
+
 void TGameFlow::OpenTitle() {
     Pack.reset();
     LoadFontsFromFile("Quillmoor.ini", "Menu.Fonts");
-    Screen = std::make_unique<TKVLMenu>(Progress);
-    State = TState::Title;
+    Open(std::make_unique<TKVLMenu>(Progress), TState::Title);
 }
 
 void TGameFlow::TitleAnswered(int32_t choice) {
@@ -52,8 +63,7 @@ void TGameFlow::TitleAnswered(int32_t choice) {
         return;
     }
     if (choice == TKVLMenu::ResultInstructions) {
-        Screen = std::make_unique<TKVLInstructions>();
-        State = TState::Instructions;
+        Open(std::make_unique<TKVLInstructions>(), TState::Instructions);
         return;
     }
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
@@ -65,32 +75,38 @@ void TGameFlow::TitleAnswered(int32_t choice) {
 
 void TGameFlow::OpenStarMap() {
     if (Current < FirstSolarLevel)
-        Screen = std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current);
+        Open(std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current), TState::StarMap);
     else
-        Screen = std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current);
-    State = TState::StarMap;
+        Open(std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current), TState::StarMap);
 }
 
 void TGameFlow::StarMapAnswered(int32_t target) {
     Current = target;
-    if (static_cast<uint32_t>(target) < LevelCount) {
-        LevelMap = Pack->GetMap(target);
-        if (LevelMap) {
-            Target = target;
-            Recording = TReplay{};
-            Recording.Level = target;
-            Recording.MapChecksum = LevelChecksum(*LevelMap);
-            Recording.Version = Version;
-            Recording.Seed = RulesRandom.Seed;  // the level's rules go on from it
-            auto level = std::make_unique<TPlay1Map>(*LevelMap);
-            if (!RecordName.empty()) level->Recording = &Recording.Keys;
-            Screen = std::move(level);
-            State = TState::Level;
-            return;
-        }
-        LogError("Level " + std::to_string(target) + " is missing from the map pack", "KVLMainUnit, TMain.Run");
-    }
+    if (static_cast<uint32_t>(target) < LevelCount && StartLevel(target)) return;
     Continue();
+}
+
+bool TGameFlow::StartLevel(int32_t target) {
+    LevelMap = Pack->GetMap(target);
+    if (!LevelMap) {
+        LogError("Level " + std::to_string(target) + " is missing from the map pack", "KVLMainUnit, TMain.Run");
+        return false;
+    }
+    Target = target;
+    Recording = TReplay{};
+    Recording.Level = target;
+    Recording.MapChecksum = LevelChecksum(*LevelMap);
+    Recording.Version = Version;
+    Recording.Seed = RulesRandom.Seed;  // the level's rules go on from it
+    auto level = std::make_unique<TPlay1Map>(*LevelMap);
+    if (!RecordName.empty()) level->Recording = &Recording.Keys;
+    level->SetLevelNumber(target + 1);
+    // The progress is stored the moment the level is won, before its panel.
+    level->OnWon = [this] {
+        if (Progress.Level <= Target) Progress.SetLevel(Target + 1);
+    };
+    Open(std::move(level), TState::Level);
+    return true;
 }
 
 void TGameFlow::LevelAnswered(int32_t result) {
@@ -103,9 +119,13 @@ void TGameFlow::LevelAnswered(int32_t result) {
         else
             LogError(error, "KVLMainUnit, TMain.Play");
     }
-    if (result == 0) {
-        if (Progress.Level <= Target) Progress.SetLevel(Target + 1);
+    if (result == TPlay1Map::ResultRetry && StartLevel(Target)) return;
+    if (result == TPlay1Map::ResultWon) {
         Current = Target + 1;
+        if (Target == static_cast<int32_t>(LevelCount) - 1) {
+            Open(std::make_unique<TKVLEnding>(Pack.get()), TState::Ending);
+            return;
+        }
     }
     Continue();
 }

@@ -20,10 +20,13 @@ class TXMapPack;
 //   instructions the title
 //   star map     a level 0-29: that level; 256 + n: the other star map on
 //                level n; -1: the title
-//   level        won: the progress raised to the next level, the star map on
-//                it; left: the star map on the same level
+//   level        won: the star map on the next level (the progress was raised
+//                the moment the level was won); the last level won: the
+//                ending, then the solar map on the last level; left: the star
+//                map on the same level; try again: the same level at once
 // The star map opens on the galaxy for levels below FirstSolarLevel, else on
-// the solar system.
+// the solar system. Every screen opens with the key table cleared: a key
+// held across a change of screen acts on the next only once pressed anew.
 class TGameFlow : public TObject {
 public:
     // Reads the progress and opens the title. With a record name, the keys
@@ -47,10 +50,13 @@ public:
     static std::string RecordFileName(const std::string& recordName, int32_t level);
 
 private:
-    enum class TState { Title, Instructions, StarMap, Level, Over };
+    enum class TState { Title, Instructions, StarMap, Level, Ending, Over };
 
+    void Open(std::unique_ptr<TScreen> screen, TState state);
     void OpenTitle();
     void OpenStarMap();
+    // Starts level target from the pack; false (logged) when the pack lacks it.
+    bool StartLevel(int32_t target);
     void TitleAnswered(int32_t choice);
     void StarMapAnswered(int32_t target);
     void LevelAnswered(int32_t result);

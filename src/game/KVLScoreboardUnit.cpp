@@ -63,6 +63,11 @@ void TScoreboard::SetBombs(int32_t value) {
     Dirty |= sbBombs;
 }
 
+void TScoreboard::SetLevelNumber(int32_t value) {
+    LevelNumber = value;
+    Dirty |= sbFrame;
+}
+
 void TScoreboard::DecEnergy() {
     if (Energy > 0) SetEnergy(Energy - 1);
 }
@@ -78,7 +83,8 @@ void TScoreboard::DecBombs() {
 
 void TScoreboard::Draw() {
     if (Dirty & sbFrame) {
-        Text(1, "Level", PanelCentre, 116, 1);
+        QV_SDL::FillBox(484, 116, 635, 135, 0, 0, 0);
+        Text(1, LevelNumber > 0 ? "Level " + std::to_string(LevelNumber) : std::string("Level"), PanelCentre, 116, 1);
         Text(1, "Score", PanelCentre, 136, 1);
         Text(1, "Time", PanelCentre, 224, 1);
         for (int i = 0; i < 5; ++i) {

@@ -32,6 +32,7 @@ public:
     int32_t Trigons = 0;
     int32_t Circsaws = 0;
     int32_t Bombs = 8;
+    int32_t LevelNumber = 0;  // shown beside "Level" (from 1; 0 shows none)
     int32_t Icons[5] = {-1, -1, -1, -1, -1};  // collection indexes of "S4", "B", "=", "1", "2"
     uint32_t Dirty = sbAll;
     std::unique_ptr<TImage> Strip;  // 136 x 32, the background of one panel row
@@ -49,6 +50,7 @@ public:
     void SetTrigons(int32_t value);
     void SetCircsaws(int32_t value);
     void SetBombs(int32_t value);
+    void SetLevelNumber(int32_t value);
     // Each lowers its value by 1 only while it is above 0.
     void DecEnergy();
     void DecTrigons();

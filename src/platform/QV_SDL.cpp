@@ -1,6 +1,8 @@
 #include "platform/QV_SDL.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/Halt.h"
 #include "core/Logger.h"
@@ -15,6 +17,7 @@ uint32_t NextFrameDue = 0;
 uint32_t FrameCount = 0;
 uint32_t RemainingSum = 0;
 bool KeyDown[KeyTableSize] = {};
+bool KeyTapped[KeyTableSize] = {};
 bool QuitRequested = false;
 bool AltEnterSwitches = false;
 std::unique_ptr<TMouseObjects> MouseObjects;
@@ -313,7 +316,7 @@ void PollEvents() {
         switch (event.type) {
             case SDL_KEYDOWN: {
                 int sym = event.key.keysym.sym;
-                if (sym >= 0 && sym < KeyTableSize) KeyDown[sym] = true;
+                if (sym >= 0 && sym < KeyTableSize) KeyDown[sym] = KeyTapped[sym] = true;
                 if (sym >= 'a' && sym <= 'z') {
                     bool shift = (event.key.keysym.mod & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
                     TypedChars.Put(static_cast<char>(shift ? sym - 32 : sym));
@@ -337,6 +340,18 @@ void PollEvents() {
             default: break;
         }
     }
+}
+
+bool TakeKey(int32_t key) {
+    if (key < 0 || key >= KeyTableSize) return false;
+    const bool taken = KeyDown[key] || KeyTapped[key];
+    KeyTapped[key] = false;
+    return taken;
+}
+
+void ReleaseKeys() {
+    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
+    std::fill(std::begin(KeyTapped), std::end(KeyTapped), false);
 }
 
 // ---------------------------------------------------------------- drawing

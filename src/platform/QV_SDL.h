@@ -76,6 +76,8 @@ extern uint32_t NextFrameDue;
 extern uint32_t FrameCount;
 extern uint32_t RemainingSum;
 extern bool KeyDown[KeyTableSize];
+// Keys pressed since their reader last took them (see QV_SDL::TakeKey).
+extern bool KeyTapped[KeyTableSize];
 // Set when the window was asked to close; the program ends after the frame.
 extern bool QuitRequested;
 // While true, Alt+Enter switches between full screen and a window and the
@@ -118,6 +120,13 @@ void Flip();
 // pacing of the program's frame loop).
 void PaceFrame();
 void PollEvents();
+// Whether the key is held now or was pressed since the last call for it
+// (a tap that came and went between two readings counts once).
+bool TakeKey(int32_t key);
+// Forgets every key held or pressed: a screen that opens sees only keys
+// pressed after it opened (a key still held counts again once released
+// and pressed anew).
+void ReleaseKeys();
 void ClearScreen(uint8_t r, uint8_t g, uint8_t b);
 
 void DrawImage(int16_t x, int16_t y, TImage* image);

@@ -21,8 +21,8 @@ constexpr int32_t KeyTextX = 150;     // what a key does
 constexpr int32_t EnemiesX = IndentX;
 constexpr int32_t PickupsX = 360;
 constexpr int32_t PickupsHeadingX = PickupsX - IndentX + HeadingX;
-constexpr int32_t KeysY = 110;
-constexpr int32_t RowsY = 292;
+constexpr int32_t KeysY = 128;
+constexpr int32_t RowsY = 302;
 constexpr int32_t RowStep = 34;
 constexpr int32_t TextGap = 10;  // between a picture and its text
 
@@ -56,11 +56,11 @@ struct TKeyLine {
 };
 
 constexpr TKeyLine KeyLines[] = {
-    {"Arrows", "move around"},
-    {"", "and push rocks and bombs sideways"},
-    {"Space", "drop a bomb the way you are facing,"},
-    {"", "it explodes only after it has fallen"},
+    {"Arrows", "move, push rocks and bombs"},
+    {"Space", "drop a bomb, it explodes once fallen"},
+    {"P", "pause and play on"},
     {"Escape", "leave the level"},
+    {"Return", "try again once you are lost"},
 };
 
 }  // namespace
@@ -96,6 +96,7 @@ void TKVLInstructions::Draw() {
     QV_SDL::HLine(HeadingX, 40, 640 - 2 * HeadingX, 40, 64, 112);
     Write(TextFont, "Destroy every trigon and circsaw.", ScreenCentre, 52, 1);
     Write(TextFont, "Conenabs and rocks do not count.", ScreenCentre, 52 + step, 1);
+    Write(HeadingFont, "Falling rocks, enemies and blasts kill you.", ScreenCentre, 52 + 2 * step, 1);
 
     Write(HeadingFont, "Keys", HeadingX, KeysY, 0);
     int32_t y = KeysY + step;

@@ -15,6 +15,7 @@
 #include "maps/TileMapUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
+#include "screens/MessageBoxUnit.h"
 
 bool PauseEnabled = true;
 
@@ -30,11 +31,11 @@ int32_t ViewFor(int32_t position) { return std::clamp(position - ViewCentre, 0, 
 
 uint8_t HeldGameKeys() {
     uint8_t keys = 0;
-    if (KeyDown[kcUp]) keys |= rkUp;
-    if (KeyDown[kcDown]) keys |= rkDown;
-    if (KeyDown[kcLeft]) keys |= rkLeft;
-    if (KeyDown[kcRight]) keys |= rkRight;
-    if (KeyDown[kcSpace]) keys |= rkFire;
+    if (QV_SDL::TakeKey(kcUp)) keys |= rkUp;
+    if (QV_SDL::TakeKey(kcDown)) keys |= rkDown;
+    if (QV_SDL::TakeKey(kcLeft)) keys |= rkLeft;
+    if (QV_SDL::TakeKey(kcRight)) keys |= rkRight;
+    if (QV_SDL::TakeKey(kcSpace)) keys |= rkFire;
     return keys;
 }
 
@@ -78,6 +79,8 @@ TPlay1Map::TPlay1Map(const TTileMap& tileMap, uint32_t seed) {
     if (TPlayer* player = Session.Player) {
         ScrollX = ViewFor(player->X);
         ScrollY = ViewFor(player->Y);
+        PlayerColumn = player->Column;
+        PlayerRow = player->Row;
     }
     TargetX = ScrollX;
     TargetY = ScrollY;
@@ -108,13 +111,24 @@ void TPlay1Map::TargetPlayer() {
     if (!player) return;
     TargetX = ViewFor(player->X);
     TargetY = ViewFor(player->Y);
+    PlayerColumn = player->Column;
+    PlayerRow = player->Row;
+}
+
+void TPlay1Map::SetLevelNumber(int32_t number) {
+    if (Valid && Scoreboard) Scoreboard->SetLevelNumber(number);
 }
 
 void TPlay1Map::Frame() {
     if (--Counter == 0) {
-        const uint8_t keys = KeySource ? KeySource() : HeldGameKeys();
-        if (Recording) Recording->push_back(keys);
-        PlayLevelEvents(Session.Tick(keys));
+        // Once the level is won its ticks go on without keys (the last
+        // explosions burn out); the replay ends at the winning tick.
+        const bool playing = Phase != TLevelPhase::Complete;
+        const uint8_t keys = !playing ? 0 : KeySource ? KeySource() : HeldGameKeys();
+        if (Recording && playing) Recording->push_back(keys);
+        const std::vector<TLevelEvent>& events = Session.Tick(keys);
+        DotsCollected += static_cast<int32_t>(std::count(events.begin(), events.end(), TLevelEvent::PickupDot));
+        PlayLevelEvents(events);
         TargetPlayer();
         Counter = TickFrames;
     }
@@ -142,29 +156,117 @@ void TPlay1Map::SetPaused(bool pause) {
     TImage shade(ViewSize, ViewSize);
     shade.SetAlpha(160);
     PausedView->Draw(0, 0, shade);
-    if (TFont* font = Fonts[1].get()) font->DrawTextTo(*PausedView, "Paused", ViewSize / 2, ViewSize / 2 - 12, 1);
+    std::unique_ptr<TImage> box;
+    DrawMessageBox(*PausedView, ViewSize / 2, ViewSize / 2, "Paused", {"P: play on", "Escape: star map"}, box);
 }
 
 int32_t TPlay1Map::Step() {
-    if (!Valid) return -1;
+    if (!Valid) return ResultLeft;
     if (Paused) {
         QV_SDL::DrawImage(0, 0, PausedView.get());
         Scoreboard->Draw();
     } else {
         Frame();
+        DrawMessage();
     }
     QV_SDL::Flip();
     QV_SDL::PollEvents();
+    ++PhaseFrames;
+    if (Phase == TLevelPhase::Complete) {
+        // The panel ends after its time or at a key pressed since it showed.
+        if (PhaseFrames < CompleteFrames && std::none_of(std::begin(KeyDown), std::end(KeyDown), [](bool k) { return k; }))
+            return Running;
+        QV_SDL::ReleaseKeys();
+        return ResultWon;
+    }
     if (PauseEnabled && KeyDown[PauseKey]) {
         KeyDown[PauseKey] = false;
         SetPaused(!Paused);
     }
-    if (!KeyDown[kcEscape] && !(Scoreboard->Trigons == 0 && Scoreboard->Circsaws == 0)) return Running;
-    SetPaused(false);
-    const int32_t result = KeyDown[kcEscape] || Scoreboard->Lives == 0 ? -1 : 0;
-    KeyDown[kcEscape] = false;
-    if (result == 0) PlaySound(sfxLevelWon);
-    return result;
+    if (KeyDown[kcEscape]) {
+        SetPaused(false);
+        KeyDown[kcEscape] = false;
+        return ResultLeft;
+    }
+    if (Session.Cleared()) {
+        SetPaused(false);
+        if (Scoreboard->Lives == 0) return ResultLeft;
+        BeginPhase(TLevelPhase::Complete);
+        PlaySound(sfxLevelWon);
+        if (OnWon) OnWon();
+        return Running;
+    }
+    if (Phase != TLevelPhase::Playing && !Paused && KeyDown[kcReturn]) {
+        QV_SDL::ReleaseKeys();
+        return ResultRetry;
+    }
+    if (Counter == TickFrames) UpdatePhase();
+    return Running;
+}
+
+void TPlay1Map::UpdatePhase() {
+    if (Phase == TLevelPhase::Lost || Phase == TLevelPhase::Complete) return;
+    // The player's explosion burns out where it stood.
+    if (!Session.Player) {
+        const int32_t there = Map->GetTile(PlayerColumn, PlayerRow);
+        if (there != '&' && there != '%') BeginPhase(TLevelPhase::Lost);
+        return;
+    }
+    if (Phase == TLevelPhase::Playing && CountersAboveMap()) BeginPhase(TLevelPhase::Stuck);
+}
+
+void TPlay1Map::BeginPhase(TLevelPhase phase) {
+    Phase = phase;
+    PhaseFrames = 0;
+    const char* const tag = "KVLPlay1MapUnit, TPlay1Map.Step";
+    switch (phase) {
+        case TLevelPhase::Playing: break;
+        case TLevelPhase::Lost: LogStatus("The player is lost: Return tries the level again, Escape leaves it", tag); break;
+        case TLevelPhase::Stuck:
+            LogStatus("The level can no longer be won: the panel counts more trigons or circsaws than are left", tag);
+            break;
+        case TLevelPhase::Complete: LogStatus("Level complete", tag); break;
+    }
+    if (phase == TLevelPhase::Stuck) {
+        // The player goes on moving; only a Return held from before waits
+        // for its release.
+        KeyDown[kcReturn] = KeyTapped[kcReturn] = false;
+    } else {
+        QV_SDL::ReleaseKeys();
+    }
+}
+
+bool TPlay1Map::CountersAboveMap() const {
+    int32_t trigons = 0, circsaws = 0;
+    for (int32_t c = 0; c < MapSize; ++c)
+        for (int32_t r = 0; r < MapSize; ++r) {
+            const int32_t tile = Map->GetTile(c, r);
+            if (tile == '1') ++trigons;
+            if (tile == '2') ++circsaws;
+        }
+    return Scoreboard->Trigons > trigons || Scoreboard->Circsaws > circsaws;
+}
+
+void TPlay1Map::DrawMessage() {
+    std::vector<std::string> lines;
+    std::string title;
+    switch (Phase) {
+        case TLevelPhase::Playing: return;
+        case TLevelPhase::Lost:
+            title = "You are lost";
+            lines = {"Return: try again", "Escape: star map"};
+            break;
+        case TLevelPhase::Stuck:
+            title = "This level can no longer be won";
+            lines = {"Return: try again", "Escape: star map"};
+            break;
+        case TLevelPhase::Complete:
+            title = "Level complete";
+            lines = {"Score " + PanelDigits(Scoreboard->Score, 6), "Time left " + PanelDigits(std::max(Scoreboard->Time, 0), 6),
+                     "Dots collected " + std::to_string(DotsCollected)};
+            break;
+    }
+    if (TImage* screen = QV_SDL::DrawTarget()) DrawMessageBox(*screen, ViewSize / 2, ViewSize / 2, title, lines, MessageShade);
 }
 
 bool PlayReplay(const TReplay& replay, const TTileMap& tileMap, TReplayResult& result, std::string& error) {

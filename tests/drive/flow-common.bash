@@ -9,6 +9,7 @@
 #   T1, T2  the title with the full menu (Menu1) or the short one (Menu2)
 #   I       the instructions screen
 #   S1, S2  star map 1 (galaxy) or star map 2 (solar system)
+#   E       the ending (after the last level is won)
 #   Ln      level n played
 set -u
 drive="$1"
@@ -58,6 +59,25 @@ make_pack() {
   "$xmap" pack "$work/Quillmoor.mpk" "$out"/*.map > /dev/null || fail "cannot pack the test maps"
 }
 
+# set_level N ROW...: after make_pack, level N gets a grid of these rows
+# (each padded to 26 cells with "X" walls, missing rows all walls); the pack
+# is written again.
+set_level() {
+  local n="$1" file
+  shift
+  file="$dir/pack/$(printf '%02d' $((n + 1))).map"
+  [ -f "$file" ] || fail "no map for level $n"
+  printf '%s\n' "$@" | awk -v f="$file" '
+    { rows[NR] = substr($0 "XXXXXXXXXXXXXXXXXXXXXXXXXX", 1, 26) }
+    END {
+      while ((getline line < f) > 0) {
+        if (line ~ /^MP/) { r++; print "MP" (r in rows ? rows[r] : "XXXXXXXXXXXXXXXXXXXXXXXXXX") "\r" }
+        else print line
+      }
+    }' > "$file.new" && mv "$file.new" "$file"
+  "$xmap" pack "$work/Quillmoor.mpk" "$dir/pack"/*.map > /dev/null || fail "cannot pack the test maps"
+}
+
 # Key script: "press KEY [COUNT]" holds KEY down for one frame, then leaves
 # the game GAP frames before the next action.
 GAP=10
@@ -69,6 +89,20 @@ press() {
     keys+="$frame down $1"$'\n'"$((frame + 1)) up $1"$'\n'
     frame=$((frame + GAP))
   done
+}
+
+# at FRAME down|up KEY: one key event at an exact frame (the script's frame
+# counter is not moved).
+at() { keys+="$1 $2 $3"$'\n'; }
+# wait N: the next action N frames later.
+wait_frames() { frame=$((frame + $1)); }
+
+# win KEY: presses KEY to start a level that is won at once; its "Level
+# complete" panel ends by itself (COMPLETE frames) before the next action.
+COMPLETE=90
+win() {
+  press "$1"
+  frame=$((frame + COMPLETE))
 }
 
 # The start-up lines every run must log, in this order.
@@ -118,8 +152,9 @@ story_of() {
     title && /TMenu\.FillItems> Parent=-1$/ && items < 0 { items = 0; next }
     title && items >= 0 && /TMenu\.FillItems> Item added: / { items++; next }
     title && items > 0 { flush() }
+    /Every level won: the ending/ { printf "E "; ending = 1 }
     /OpenStream\(.starmap\.isb.\)/ { printf "S1 "; skip = 17; last = "S" }
-    /OpenStream\(.solmap\.isb.\)/ { printf "S2 "; skip = 13; last = "S" }
+    /OpenStream\(.solmap\.isb.\)/ { skip = 13; if (ending) { ending = 0; next } printf "S2 "; last = "S" }
     /TXMapPack\.GetMap\) GetMap serves map having name / {
       if (skip > 0) { skip--; next }
       name = $NF; gsub(/[".]/, "", name); printf "L%d ", name - 1; last = "L"; next }

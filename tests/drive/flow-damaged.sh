@@ -7,7 +7,7 @@ source "$(dirname "$0")/flow-common.bash"
 make_pack "0" ""
 
 # A valid progress file to cut short: level 0 won once.
-press RETURN; press RETURN; press ESCAPE; press ESCAPE
+press RETURN; win RETURN; press ESCAPE; press ESCAPE
 run valid "next=-1 T2 S1 L0 S1 T1"
 cp "$work/Quillmoor.vmu" "$dir/valid.vmu"
 size=$(stat -c %s "$dir/valid.vmu")
@@ -21,7 +21,7 @@ for damage in not-an-archive empty cut-short; do
   esac
   cp "$work/Quillmoor.vmu" "$dir/damaged.vmu"
   press RETURN            # New game
-  press RETURN            # level 0, won
+  win RETURN              # level 0, won
   press ESCAPE; press ESCAPE
   allow_warnings=1
   run "$damage" "next=-1 T2 S1 L0 S1 T1"

@@ -10,7 +10,7 @@ make_pack "0" "1"
 # (Return plays level 0), the won level opens the star map on level 1,
 # Escape leads to the title, now the full one, whose Quit ends the game.
 press RETURN            # New game
-press RETURN            # level 0, won
+win RETURN              # level 0, won
 press ESCAPE            # star map -> title
 press DOWN 3; press RETURN   # Quit
 run fresh "next=-1 T2 S1 L0 S1 T1"

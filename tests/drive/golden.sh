@@ -33,9 +33,6 @@ play() {
   shot_args=()
 }
 
-# at FRAME down|up KEY: one key event at an exact frame.
-at() { keys+="$1 $2 $3"$'\n'; }
-
 # ---- a new player: the short title, the instructions, star map 1 on the
 # first level, the first level with keys held, a bomb and the pause.
 rm -f "$work/Quillmoor.vmu"
@@ -66,7 +63,7 @@ play newcomer 330
 # then the real levels again: star map 1 scrolled toward its early stars.
 make_pack all ""
 press RETURN                                   # New game
-press RETURN 8                                 # levels 1-8 won at once
+for i in $(seq 8); do win RETURN; done          # levels 1-8 won at once
 press ESCAPE                                   # title
 press DOWN 3; press RETURN                     # Quit
 play progress8 $((frame + 20))
@@ -87,8 +84,7 @@ play galaxy 210
 # solar level.
 make_pack all ""
 press RETURN                                   # Continue on the easy pack
-press RETURN 9                                 # levels 9-17
-press RETURN 3                                 # levels 18-20 on star map 2
+for i in $(seq 12); do win RETURN; done         # levels 9-17, then 18-20 on star map 2
 press ESCAPE
 press DOWN 3; press RETURN
 play progress20 $((frame + 20))

@@ -49,10 +49,12 @@ protected:
         for (bool& k : KeyDown) k = false;
     }
 
-    // Runs the level of these rows; Each is called after every frame shown.
-    int32_t Play(const std::vector<std::string>& rows) {
+    // Runs the level of these rows; Each is called after every frame shown,
+    // Prepare before the first.
+    int32_t Play(const std::vector<std::string>& rows, const std::function<void(TPlay1Map&)>& prepare = nullptr) {
         std::unique_ptr<TXMap> tiles = TileMapFromRows(rows);
         TPlay1Map play(*tiles);
+        if (prepare) prepare(play);
         Runner = &play;
         int32_t result = RunScreen(play);
         Runner = nullptr;
@@ -67,9 +69,26 @@ protected:
 // A trigon boxed in by walls keeps a level running.
 const std::vector<std::string> PlayerAndBoxedTrigon = {"SXX", "X1X", "XXX"};
 
-TEST_F(LevelRunner, LevelWithoutEnemiesEndsAfterOneFrameWon) {
-    EXPECT_EQ(Play({"S..", "XXX"}), 0);
-    EXPECT_EQ(Frames, 1);
+// A won level tells the flow at once, then stays under its panel for
+// CompleteFrames frames, or until a key pressed after the win.
+TEST_F(LevelRunner, WonLevelShowsItsPanelThenEnds) {
+    int wonAt = 0;
+    const auto watchWin = [&](TPlay1Map& play) { play.OnWon = [&] { wonAt = wonAt ? -1 : Frames; }; };
+    EXPECT_EQ(Play({"S..", "XXX"}, watchWin), TPlay1Map::ResultWon);
+    EXPECT_EQ(wonAt, 1);
+    EXPECT_EQ(Frames, 1 + TPlay1Map::CompleteFrames);
+
+    // A key held through the win does not end the panel; one pressed after it does.
+    wonAt = 0;
+    Frames = 0;
+    KeyDown[SDLK_RIGHT] = true;
+    Each = [&](int frame) {
+        if (frame == 5) PushKey(SDLK_SPACE, true);
+    };
+    EXPECT_EQ(Play({"S..", "XXX"}, watchWin), TPlay1Map::ResultWon);
+    EXPECT_EQ(wonAt, 1);
+    EXPECT_EQ(Frames, 5);  // the press after frame 5 is read by that frame's poll
+    EXPECT_FALSE(KeyDown[SDLK_SPACE]);  // taken: the star map does not see it
 }
 
 TEST_F(LevelRunner, FirstTickOnTheTenthFrame) {
@@ -101,7 +120,29 @@ TEST_F(LevelRunner, EscapeWinsOverTheLastEnemyFalling) {
     Each = nullptr;
     Frames = 0;
     EXPECT_EQ(Play({"1%", "XX", "S "}), 0);
-    EXPECT_EQ(Frames, 10);
+    EXPECT_EQ(Frames, 10 + TPlay1Map::CompleteFrames);
+}
+
+// Under the won panel the ticks go on (the last explosion burns out) while
+// the player stands, and a recording ends with the winning tick. Left held
+// through the win is taken from the key table: still held, it neither moves
+// the player nor ends the panel.
+TEST_F(LevelRunner, TicksGoOnUnderTheWonPanel) {
+    std::vector<uint8_t> keys;
+    int32_t column = -1, timeAtWin = 0, timeLater = 0;
+    KeyDown[SDLK_LEFT] = true;
+    Each = [&](int frame) {
+        if (frame == 10) timeAtWin = Scoreboard->Time;
+        if (frame == 60) {
+            column = Runner->Session.Player->Column;
+            timeLater = Scoreboard->Time;
+        }
+    };
+    EXPECT_EQ(Play({"1%  S", "XXXXX"}, [&](TPlay1Map& play) { play.Recording = &keys; }), 0);
+    EXPECT_EQ(keys, std::vector<uint8_t>{rkLeft});  // the trigon met the explosion at the first tick
+    EXPECT_EQ(column, 3);                           // one step in the winning tick, none after
+    EXPECT_EQ(timeLater, timeAtWin - 5);
+    EXPECT_EQ(Frames, 10 + TPlay1Map::CompleteFrames);
 }
 
 namespace {
@@ -460,3 +501,70 @@ TEST(LevelView, CellClipping) {
 }
 
 }  // namespace
+
+// The player gone, once its explosion has burned out, the level says so
+// and offers Return (the same level again) and Escape (the star map).
+TEST_F(LevelRunner, LostLevelOffersRetryAndLeave) {
+    // The rock falls at the first tick and crushes the player at the
+    // second; the explosion burns for two more.
+    const std::vector<std::string> rows = {"@ XXX", "  X1X", "S XXX", "XXXXX"};
+    for (const SDLKey key : {SDLK_RETURN, SDLK_ESCAPE}) {
+        std::vector<TLevelPhase> phases;
+        Frames = 0;
+        Each = [&](int frame) {
+            phases.push_back(Runner->Phase);
+            if (frame == 60) PushKey(key, true);
+        };
+        EXPECT_EQ(Play(rows), key == SDLK_RETURN ? TPlay1Map::ResultRetry : TPlay1Map::ResultLeft) << key;
+        ASSERT_EQ(phases.size(), 60u);
+        EXPECT_EQ(phases[39], TLevelPhase::Playing);  // frame 40: the explosion ends with the tick
+        EXPECT_EQ(phases[40], TLevelPhase::Lost);
+        EXPECT_FALSE(KeyDown[key]);
+    }
+}
+
+// Walking onto the last trigon takes it uncounted (as designed): the level
+// can no longer be won and says so, while the player goes on moving.
+TEST_F(LevelRunner, LevelThatCanNoLongerBeWonSaysSo) {
+    int32_t column = -1;
+    TLevelPhase phase = TLevelPhase::Playing;
+    KeyDown[SDLK_RIGHT] = true;
+    Each = [&](int frame) {
+        if (frame == 15) phase = Runner->Phase;
+        if (frame == 25) column = Runner->Session.Player->Column;
+        if (frame == 30) PushKey(SDLK_RETURN, true);
+    };
+    EXPECT_EQ(Play({"S1  ", "XXXX"}), TPlay1Map::ResultRetry);
+    EXPECT_EQ(phase, TLevelPhase::Stuck);
+    EXPECT_EQ(column, 2);
+}
+
+// A key pressed and released between two ticks counts once at the next
+// tick; a key held across ticks counts at each of them.
+TEST_F(LevelRunner, TapsBetweenTicksCountOnce) {
+    const struct {
+        const char* What;
+        std::vector<std::pair<int, bool>> Right;  // frame, down
+        int32_t Column;                           // after three ticks
+    } cases[] = {
+        {"a tap of one frame", {{3, true}, {4, false}}, 1},
+        {"two taps before one tick", {{2, true}, {3, false}, {5, true}, {6, false}}, 1},
+        {"a tap right after a tick", {{11, true}, {12, false}}, 1},
+        {"held over two ticks", {{3, true}, {25, false}}, 2},
+        {"no key", {}, 0},
+    };
+    for (const auto& c : cases) {
+        Frames = 0;
+        int32_t column = -1;
+        Each = [&](int frame) {
+            for (const auto& [at, down] : c.Right)
+                if (at == frame) PushKey(SDLK_RIGHT, down);
+            if (frame == 35) {
+                column = Runner->Session.Player->Column;
+                PushKey(SDLK_ESCAPE, true);
+            }
+        };
+        EXPECT_EQ(Play({"S    XXX", "XXXXXX1X", "XXXXXXXX"}), TPlay1Map::ResultLeft) << c.What;
+        EXPECT_EQ(column, c.Column) << c.What;
+    }
+}
