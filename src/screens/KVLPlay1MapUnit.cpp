@@ -149,6 +149,8 @@ void TPlay1Map::SetPaused(bool pause) {
     Paused = pause;
     if (!pause) {
         PausedView.reset();  // the next frame draws the whole window again
+        // Keys pressed while the level stood do not act once it goes on.
+        QV_SDL::ReleaseKeys();
         return;
     }
     PausedView = std::make_unique<TImage>(ViewSize, ViewSize);
