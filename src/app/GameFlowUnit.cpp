@@ -64,10 +64,13 @@ void TGameFlow::TitleAnswered(int32_t choice) {
 }
 
 void TGameFlow::OpenStarMap() {
+    std::unique_ptr<TStarMap> map;
     if (Current < FirstSolarLevel)
-        Screen = std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current);
+        map = std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current);
     else
-        Screen = std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current);
+        map = std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current);
+    map->SaveFailed = Progress.LastSaveFailed;
+    Screen = std::move(map);
     State = TState::StarMap;
 }
 
