@@ -74,10 +74,13 @@ void TGameFlow::TitleAnswered(int32_t choice) {
 }
 
 void TGameFlow::OpenStarMap() {
+    std::unique_ptr<TStarMap> map;
     if (Current < FirstSolarLevel)
-        Open(std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current), TState::StarMap);
+        map = std::make_unique<TStarMap1>(Pack.get(), Progress.Level, Current);
     else
-        Open(std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current), TState::StarMap);
+        map = std::make_unique<TStarMap2>(Pack.get(), Progress.Level, Current);
+    map->SaveFailed = Progress.LastSaveFailed;
+    Open(std::move(map), TState::StarMap);
 }
 
 void TGameFlow::StarMapAnswered(int32_t target) {

@@ -7,6 +7,7 @@
 #include "app/GameFlowUnit.h"
 #include "app/GameOptions.h"
 #include "app/Program.h"
+#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "screens/KVLPlay1MapUnit.h"
 #include "game/KVLLevelSessionUnit.h"
@@ -20,15 +21,32 @@
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
+#include "storage/QVStream.h"
 
 namespace {
 
 // The game data: "Quillmoor.data" beside the executable when it exists,
 // else the executable itself, whose appended archive carries the same data.
-std::string GameDataVolume() {
-    std::string self = Parameters ? Parameters->Get(0) : std::string();
-    std::string data = ExtractFilePath(self) + "Quillmoor.data";
-    return FileExists(data) ? data : self;
+std::string ExecutableName() { return Parameters ? Parameters->Get(0) : std::string(); }
+std::string GameDataFile() { return ExtractFilePath(ExecutableName()) + "Quillmoor.data"; }
+std::string GameDataVolume() { return FileExists(GameDataFile()) ? GameDataFile() : ExecutableName(); }
+
+// Without its game data the game would open on a black screen: the start
+// fails instead, saying where the data was looked for. The data is there
+// when the game's INI file can be opened as a resource.
+void CheckGameData() {
+    try {
+        OpenResource("Quillmoor.ini");
+        return;
+    } catch (const EOpenStreamError&) {
+    }
+    const std::string data = GameDataFile();
+    const std::string reason = FileExists(data)
+                                   ? "The game data " + data + " cannot be used: it is not a valid data archive"
+                                   : "The game data is missing: there is no " + data +
+                                         " and no data archive appended to " + ExecutableName();
+    LogError(reason, "KVLMainUnit, TMain.Create");
+    throw EFatalError(reason);
 }
 
 }  // namespace
@@ -47,6 +65,7 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     QV_SDL::SetFrameRate(60);
     QV_SDL::ClearScreen(0, 0, 0);
     if (VolumeManager && !GameDataVolume().empty()) VolumeManager->Mount(GameDataVolume(), 100, true);
+    CheckGameData();
     AltEnterSwitches = true;
     PauseEnabled = options.Pause;
     if (options.Sound) StartSound(options.Volume);

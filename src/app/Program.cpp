@@ -8,6 +8,7 @@
 #include "app/GameOptions.h"
 #include "app/KVLMainUnit.h"
 #include "units/UnitTable.h"
+#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/Random.h"
@@ -22,10 +23,13 @@ int ExitCode = 0;
 bool UnitsStarted = false;
 
 // Runs part of the program; an exception that escapes is reported like any
-// other failure (logged, on standard error, exit code 1) and ends it.
+// other failure (logged, on standard error, exit code 1) and ends it. A
+// fatal error's reason is in the log already: it goes on standard error.
 bool Guarded(const std::function<bool()>& part) {
     try {
         return part();
+    } catch (const EFatalError& e) {
+        std::fprintf(stderr, "quillmoor: %s\n", e.what());
     } catch (const std::exception& e) {
         LogError(std::string("Unhandled exception: ") + e.what(), "KVLMainUnit, main");
         std::fprintf(stderr, "quillmoor: %s\n", e.what());

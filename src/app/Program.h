@@ -14,7 +14,8 @@ bool StartProgram(int argc, char** argv, const TUnitTable& units);
 bool ProgramFrame();
 // Frees the application object, shuts the units down and returns the exit
 // code: 0 after a normal end, 1 when an exception escaped (it is logged
-// first and written on standard error), or the application's own code.
+// first and written on standard error; a fatal error, EFatalError, was
+// logged where it was raised), or the application's own code.
 int StopProgram();
 
 // Start, every frame paced to the frame rate, stop. Returns the exit code.

@@ -1,7 +1,7 @@
 #include "config/SetupCommandUnit.h"
 
 #include "config/QVINIFile.h"
-#include "core/Halt.h"
+#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/QVToolbox.h"
 #include "core/Streams.h"
@@ -200,9 +200,10 @@ void TSetupCommandHandler::AddCommands(const std::string& componentType, const s
 }
 
 void TSetupCommandHandler::Fail(const std::string& message, const std::string& key, const std::string& value) const {
-    LogError(message + key + "=" + value + ")", SrcAddOneCommand);
+    const std::string reason = message + key + "=" + value + ")";
+    LogError(reason, SrcAddOneCommand);
     if (FatalExit) FatalExit(1);
-    Halt(1);
+    throw EFatalError(reason);
 }
 
 void TSetupCommandHandler::AddOneCommand(const std::string& componentType, const std::string& group,

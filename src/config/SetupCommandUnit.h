@@ -18,16 +18,17 @@ public:
 // against a built-in schema of component types and keeps the accepted
 // values per group. Its own entries are "GROUP.KEY" in upper case, each
 // with an owned TSetupCommandItem. A rejected command is fatal: the error
-// is logged and the program ends with exit code 1.
+// is logged and raised as EFatalError with the same text, which ends the
+// program with exit code 1.
 class TSetupCommandHandler : public TStringList {
 public:
     TSetupCommandHandler();
     ~TSetupCommandHandler() override;
 
-    // How a rejected command ends the program, after its error line: Halt
-    // by default. Tests and fuzz harnesses may put a function here that
-    // throws, to go on after a rejection; one that returns still halts.
-    // Nothing of the rejected command is stored either way.
+    // How a rejected command ends the program, after its error line:
+    // EFatalError by default. Tests and fuzz harnesses may put a function
+    // here that throws something else; one that returns still raises
+    // EFatalError. Nothing of the rejected command is stored either way.
     using TFatalExit = void (*)(int exitCode);
     TFatalExit FatalExit = nullptr;
 

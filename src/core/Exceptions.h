@@ -5,9 +5,9 @@
 
 // The engine's exceptions. They are raised only by the stream, file,
 // conversion and zlib layers, by the stream opener for a resource found
-// nowhere, by surface creation, and for a program that uses a unit it did
-// not start (see core/Units.h); everything else logs and returns a neutral
-// result.
+// nowhere, by surface creation, for a program that uses a unit it did not
+// start (see core/Units.h), and for a failure the game cannot go on after
+// (EFatalError); everything else logs and returns a neutral result.
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
@@ -62,5 +62,13 @@ class EUnitNotStarted : public Exception {
 
 // A unit or subsystem name that the unit table does not have.
 class EUnknownUnit : public Exception {
+    using Exception::Exception;
+};
+
+// A failure the game cannot go on after: no display, no game data, a
+// rejected setup command. The reason is already in the log (the error line
+// of the code that raises it, with the same text); the program's handler
+// writes it on standard error and ends the program with exit code 1.
+class EFatalError : public Exception {
     using Exception::Exception;
 };

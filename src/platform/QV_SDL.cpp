@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/Halt.h"
+#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "platform/Bass.h"
 #include "platform/PlatformUnit.h"
@@ -182,20 +182,21 @@ void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     Doubled = (flags & QV_DOUBLED) != 0;
     flags &= ~QV_DOUBLED;
     if (!Platform().StartVideo()) {
-        LogError("Could not initialize SDL : " + Platform().LastError(), SrcInitialize);
+        const std::string reason = "Could not initialize SDL : " + Platform().LastError();
+        LogError(reason, SrcInitialize);
         Platform().StopVideo();
-        Halt(1);
+        throw EFatalError(reason);
     }
     Width = width;
     Height = height;
     uint32_t sdlFlags = flags & ~QV_SECONDARY;
     VideoSurface = Platform().OpenScreen(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF));
     if (!VideoSurface) {
-        LogError("Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) +
-                     " video mode : " + Platform().LastError(),
-                 SrcInitialize);
+        const std::string reason = "Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                   std::to_string(depth) + " video mode : " + Platform().LastError();
+        LogError(reason, SrcInitialize);
         Platform().StopVideo();
-        Halt(1);
+        throw EFatalError(reason);
     }
     ScreenImage = std::make_unique<TImage>();
     ScreenImage->Surface = VideoSurface;
@@ -206,10 +207,11 @@ void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
         }
         SecondarySurface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(Width), static_cast<int>(Height), depth, 0, 0, 0, 0);
         if (!SecondarySurface) {
-            LogError("Couldn't create secondary surface: " + Platform().LastError(), SrcInitialize);
+            const std::string reason = "Couldn't create secondary surface: " + Platform().LastError();
+            LogError(reason, SrcInitialize);
             ReleaseSurfaces();
             Platform().StopVideo();
-            Halt(1);
+            throw EFatalError(reason);
         }
         BackImage = std::make_unique<TImage>();
         BackImage->Surface = SecondarySurface;
@@ -442,8 +444,8 @@ bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
 
 namespace {
 
-// Shut-down after an early end (Halt) that skipped Finalize: the sound
-// device and SDL are closed as well.
+// Shut-down after an early end (Halt, a fatal error) that skipped Finalize:
+// the sound device and SDL are closed as well.
 void DoneQV_SDL() {
     ReleaseSurfaces();
     if (AudioReady) BASS_Free();

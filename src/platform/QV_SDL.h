@@ -108,6 +108,9 @@ namespace QV_SDL {
 // surface exists, else ScreenImage.
 TImage* DrawTarget();
 
+// Starts SDL's video and opens the window. A display that cannot be had
+// (SDL's video does not start, the mode cannot be set) is logged and
+// raised as EFatalError with the same text.
 void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags);
 void Finalize();
 void Init_Audio();

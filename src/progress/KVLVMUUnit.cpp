@@ -150,11 +150,19 @@ bool TVMU::SetAside(const std::string& problem) {
 void TVMU::SetLevel(int32_t n) {
     if (Level < -1 || Level > MaxLevel) return;
     Level = n;
+    LastSaveFailed = true;
     std::string text = Coder().Encode(static_cast<int32_t>(int64_t(n) * Factor));
     TMemoryStream stream;
     stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     stream.SetPosition(0);
     TMAD4MidLevel* volume = VolumeManager ? VolumeManager->GetVolume(FileName) : nullptr;
+    // A store that another game held (mounted read-only) is mounted again:
+    // that game may have quit since.
+    const bool regained = volume && volume->ReadOnly;
+    if (regained) {
+        VolumeManager->Unmount(FileName);
+        volume = nullptr;
+    }
     // A store that could not be mounted at start is tried once more, so a
     // save is never skipped silently.
     if (!volume && MountStore()) volume = VolumeManager->GetVolume(FileName);
@@ -167,14 +175,29 @@ void TVMU::SetLevel(int32_t n) {
         LogWarning(std::string("Progress not saved: ") + FileName + " is in use by another game", SetLevelTag);
         return;
     }
+    if (regained && n >= 0 && KeepsMoreProgress(n)) {
+        LastSaveFailed = false;
+        return;
+    }
     std::string problem;
     try {
         problem = Save(stream);
     } catch (const std::exception& e) {
         problem = e.what();
     }
-    if (!problem.empty())
+    LastSaveFailed = !problem.empty();
+    if (LastSaveFailed)
         LogWarning(std::string("Progress not saved: ") + FileName + " (" + problem + ")", SetLevelTag);
+}
+
+bool TVMU::KeepsMoreProgress(int32_t n) {
+    std::string problem;
+    if (ReadLevel(problem) && Level > n) {
+        LogTrace("Next level: " + IntToStr(Level) + " (stored by another game)");
+        return true;
+    }
+    Level = n;
+    return false;
 }
 
 std::string TVMU::Save(TStream& entry) {

@@ -30,8 +30,13 @@ public:
     // Stores n (written to the file at once); -1 erases the progress. The
     // store is replaced in one step, so a game stopped at any point keeps
     // the old progress or the new. A store another game holds (its file is
-    // locked) is not written: a warning says the progress was not saved.
+    // locked) is not written: a warning says the progress was not saved,
+    // and the next SetLevel tries to take the store again. When it gets it,
+    // progress the other game stored beyond n is kept (Level takes it).
     void SetLevel(int32_t n);
+
+    // Whether the last SetLevel failed to save: the player is told so.
+    bool LastSaveFailed = false;
 
     static constexpr const char* FileName = "Quillmoor.vmu";
     static constexpr const char* SetAsideName = "Quillmoor.vmu.bad";
@@ -50,6 +55,10 @@ private:
     // Moves the damaged file aside and tells why; false when it could not
     // be moved.
     bool SetAside(const std::string& problem);
+    // After the store was taken from another game: true (and Level the
+    // stored level) when the file holds more progress than n, else Level
+    // is n again.
+    bool KeepsMoreProgress(int32_t n);
     // Writes the entry: through a new file renamed over the store. Empty
     // when saved, else what went wrong; errors of the file layer are raised.
     std::string Save(TStream& entry);

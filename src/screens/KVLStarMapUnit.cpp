@@ -22,6 +22,11 @@ constexpr int32_t StripMargin = 480;  // blank strip before the first and after 
 constexpr int32_t StripHeight = 19;
 constexpr int32_t ViewWidth = 640;
 constexpr int32_t SkyTop = 139;       // screen row of the sky's first row
+// The save-failure line: on a dark red band at the foot of the sky, below
+// every star and its ring.
+const char* const SaveFailedText = "Progress could not be saved";
+constexpr int32_t SaveFailedTop = 436;
+constexpr int32_t SaveFailedHeight = 23;
 constexpr double Pi = 3.14159265358979323846;
 
 // A name's integer value from a map's extra lines; false when it is
@@ -272,6 +277,11 @@ void TStarMap::Draw() {
     QV_SDL::DrawImage(0, 460, TitleBar.get());
     QV_SDL::HLine(0, 479, ViewWidth, 160, 160, 160);
     if (Cursor) Cursor->Draw();
+    if (SaveFailed) {
+        QV_SDL::HLine(0, SaveFailedTop - 1, ViewWidth, 160, 160, 160);
+        QV_SDL::FillRect(0, SaveFailedTop, ViewWidth, SaveFailedHeight, 96, 16, 16);
+        if (TFont* font = Fonts[0].get()) font->DrawText(SaveFailedText, 320, SaveFailedTop + 2, 1);
+    }
 }
 
 int32_t TStarMap::Result() const { return Current == LinkEntry ? LinkResult : Current + LevelOffset; }

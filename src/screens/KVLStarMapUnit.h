@@ -52,6 +52,8 @@ public:
     std::vector<TMapData> Entries;
     std::unique_ptr<TImage> Circle;    // "circle.tga"
     std::unique_ptr<TSprite> Cursor;   // shows Circle over the selected star
+    // The progress could not be saved: a line at the foot of the sky says so.
+    bool SaveFailed = false;
 
     ~TStarMap() override;
     TStarMap(const TStarMap&) = delete;

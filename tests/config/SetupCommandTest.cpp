@@ -9,6 +9,7 @@
 #include "SDL_keysym.h"
 #include "common/TestSupport.h"
 #include "config/SetupCommandUnit.h"
+#include "core/Exceptions.h"
 
 namespace {
 
@@ -197,15 +198,9 @@ TEST(SetupCommands, UnitCreatesTheHandler) {
     EXPECT_EQ(SetupCommandHandler->Schema->Count(), 89);
 }
 
-// A rejected command logs one error line and ends the program with code 1.
-class SetupCommandsDeath : public ::testing::Test {
-protected:
-    // Forked children share this process's log file, so the parent sees
-    // the line the child wrote.
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
-};
-
-TEST_F(SetupCommandsDeath, RejectedCommandsAreFatal) {
+// A rejected command logs one error line and raises it as a fatal error
+// (which ends the program with code 1), with the line's text.
+TEST(SetupCommands, RejectedCommandsAreFatal) {
     const std::string src = "{SetupCommandUnit, TSetupCommandHandler.AddOneCommand} ";
     struct Case {
         const char* type;
@@ -229,30 +224,23 @@ TEST_F(SetupCommandsDeath, RejectedCommandsAreFatal) {
     };
     for (const auto& c : cases) {
         TLogCapture cap;
-        EXPECT_EXIT(SetupCommandHandler->AddOneCommand(c.type, "5", c.command), ::testing::ExitedWithCode(1), "")
-            << c.command;
+        try {
+            SetupCommandHandler->AddOneCommand(c.type, "5", c.command);
+            ADD_FAILURE() << c.command << " accepted";
+        } catch (const EFatalError& e) {
+            EXPECT_EQ(e.what(), c.line);
+        }
         EXPECT_TRUE(cap.Contains(src + c.line)) << c.command << "\n" << cap.Text();
     }
 }
 
-namespace {
-TSetupCommandHandler* Probe;
-void ReportProbe() {
-    std::fprintf(stderr, "stored X=%s WIDTH=%s Y=%s\n", Probe->GetValue("g", "X").c_str(),
-                 Probe->GetValue("g", "Width").c_str(), Probe->GetValue("g", "Y").c_str());
-}
-}  // namespace
-
-TEST_F(SetupCommandsDeath, NothingIsStoredForTheRejectedCommand) {
-    EXPECT_EXIT(
-        {
-            TSetupCommandHandler h;
-            Probe = &h;
-            std::atexit(ReportProbe);
-            h.AddCommands("Menu", "g", "Width=10|X=5");
-            h.AddCommands("Menu", "g", "Width=abc|Y=7");
-        },
-        ::testing::ExitedWithCode(1), "stored X=5 WIDTH=10 Y=\n");
+TEST(SetupCommands, NothingIsStoredForTheRejectedCommand) {
+    TSetupCommandHandler h;
+    h.AddCommands("Menu", "g", "Width=10|X=5");
+    EXPECT_THROW(h.AddCommands("Menu", "g", "Width=abc|Y=7"), EFatalError);
+    EXPECT_EQ(h.GetValue("g", "X"), "5");
+    EXPECT_EQ(h.GetValue("g", "Width"), "10");
+    EXPECT_EQ(h.GetValue("g", "Y"), "");
 }
 
 namespace {
@@ -278,11 +266,9 @@ TEST(SetupCommands, ReplacedFatalExitThatThrowsGoesOn) {
     EXPECT_EQ(h.Count(), 0);
 }
 
-TEST_F(SetupCommandsDeath, ReplacedFatalExitThatReturnsStillHalts) {
-    EXPECT_EXIT(
-        {
-            SetupCommandHandler->FatalExit = ReturnFromFatalExit;
-            SetupCommandHandler->AddOneCommand("Menu", "g", "Width=abc");
-        },
-        ::testing::ExitedWithCode(1), "");
+TEST(SetupCommands, ReplacedFatalExitThatReturnsStillRaises) {
+    TSetupCommandHandler h;
+    h.FatalExit = ReturnFromFatalExit;
+    EXPECT_THROW(h.AddOneCommand("Menu", "g", "Width=abc"), EFatalError);
+    EXPECT_EQ(h.GetValue("g", "Width"), "");
 }

@@ -45,4 +45,27 @@ press DOWN; press RETURN  # Instructions
 press A
 press ESCAPE
 run instructions "next=-1 T2 I T2"
+# A progress file that cannot be written (a directory stands in its
+# place): the won level is not saved, the log says so, and the star map
+# after it tells the player on a dark red band at the foot of the sky.
+# pixel BMP X Y: the colour of a pixel of a bottom-up BMP as "r g b".
+pixel() {
+  local start width height bpp
+  read -r start < <(od -An -tu4 -j10 -N4 "$1")
+  read -r width height < <(od -An -tu4 -j18 -N8 "$1")
+  read -r bpp < <(od -An -tu2 -j28 -N2 "$1")
+  local row=$(((width * bpp / 8 + 3) / 4 * 4))
+  od -An -tu1 -j$((start + (height - 1 - $3) * row + $2 * bpp / 8)) -N3 "$1" | awk '{ print $3, $2, $1 }'
+}
+rm -f "$work/Quillmoor.vmu"
+mkdir "$work/Quillmoor.vmu"
+press RETURN              # New game
+win RETURN                # level 0, won: after its panel the star map on level 1
+printf '%s' "$keys" > "$dir/unsaved.keys"
+(cd "$work" && "$drive" --keys "$dir/unsaved.keys" --frames "$frame" --shot $((frame - 2)) "$dir/unsaved.bmp" \
+  --shot 18 "$dir/before.bmp" -mainlog "$dir/unsaved.log") || fail "unsaved: exit code $?"
+tr -d '\r' < "$dir/unsaved.log" | grep -qxF '[KVLVMUUnit, TVMU.SetLevel] Progress not saved: Quillmoor.vmu is not mounted' ||
+  fail "unsaved: no warning in the log"
+[ "$(pixel "$dir/unsaved.bmp" 2 440)" = "96 16 16" ] || fail "unsaved: no band on the star map: $(pixel "$dir/unsaved.bmp" 2 440)"
+[ "$(pixel "$dir/before.bmp" 2 440)" != "96 16 16" ] || fail "unsaved: a band before any save"
 echo "drive flow-progress: ok"

@@ -343,8 +343,8 @@ void ReportShutDown() {
 }
 }  // namespace
 
-// An early end (a rejected setup command calls Halt(1)) with the window and
-// the sound device open: the units' shut-down closes both.
+// An early end (Halt(1)) with the window and the sound device open: the
+// units' shut-down closes both.
 TEST(PlatformDeathTest, HaltClosesSDLAndTheSoundDevice) {
     EXPECT_EXIT(
         {

@@ -302,24 +302,60 @@ TEST_F(ProgressStore, SaveStoppedAtAnyPointKeepsOldOrNewProgress) {
 }
 
 // A second game finds the store locked by the first (here an archive
-// mounted for writing): it reads the progress but never writes it, and
-// says so when it would.
-TEST_F(ProgressStore, SecondGameDoesNotWriteTheStore) {
+// mounted for writing, as the first game's store is): it reads the progress
+// but does not write it while the first runs, says so when it would, and
+// saves at its next SetLevel once the first has quit.
+TEST_F(ProgressStore, SecondGameSavesOnceTheFirstHasQuit) {
     Store(4);
     const std::string bytes = ReadFileBytes(TVMU::FileName);
-    TMAD4MidLevel first;
-    first.Mount(TVMU::FileName, false);
-    ASSERT_FALSE(first.ReadOnly);
+    auto first = std::make_unique<TMAD4MidLevel>();
+    first->Mount(TVMU::FileName, false);
+    ASSERT_FALSE(first->ReadOnly);
     TLogCapture cap;
     {
         TVMU second;
         EXPECT_EQ(second.Level, 4);
+        EXPECT_FALSE(second.LastSaveFailed);
         EXPECT_TRUE(cap.Contains("[MAD4LowLevelUnit, TMAD4LowLevel.Mount] Quillmoor.vmu is in use by another "
                                  "program: mounted read-only, nothing is written to it"));
         second.SetLevel(6);
         EXPECT_TRUE(cap.Contains(SetLevelTag + "Progress not saved: Quillmoor.vmu is in use by another game"));
+        EXPECT_TRUE(second.LastSaveFailed);
+        EXPECT_EQ(ReadFileBytes(TVMU::FileName), bytes);
+        first.reset();  // the first game quits
+        second.SetLevel(7);
+        EXPECT_FALSE(second.LastSaveFailed);
+        EXPECT_EQ(second.Level, 7);
     }
-    first.Unmount();
-    EXPECT_EQ(ReadFileBytes(TVMU::FileName), bytes);
-    EXPECT_EQ(StoredLevel(), 4);
+    EXPECT_EQ(StoredLevel(), 7);
+}
+
+// Progress the first game stored before it quit, beyond the second game's,
+// is kept when the second takes the store; erasing still erases.
+TEST_F(ProgressStore, SecondGameKeepsTheFirstGamesFurtherProgress) {
+    Store(4);
+    auto first = std::make_unique<TMAD4MidLevel>();
+    first->Mount(TVMU::FileName, false);
+    {
+        TVMU second;
+        second.SetLevel(5);
+        EXPECT_TRUE(second.LastSaveFailed);
+        first.reset();
+        Store(12);  // the first game's last win, then it quits
+        second.SetLevel(6);
+        EXPECT_FALSE(second.LastSaveFailed);
+        EXPECT_EQ(second.Level, 12);
+        EXPECT_EQ(StoredLevel(), 12);
+        second.SetLevel(13);
+        EXPECT_EQ(StoredLevel(), 13);
+    }
+    first = std::make_unique<TMAD4MidLevel>();
+    first->Mount(TVMU::FileName, false);
+    {
+        TVMU second;
+        first.reset();
+        second.SetLevel(-1);
+        EXPECT_FALSE(second.LastSaveFailed);
+    }
+    EXPECT_EQ(StoredLevel(), -1);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "core/Exceptions.h"
 #include "core/Random.h"
 #include "progress/KVLVMUUnit.h"
 #include "graphics/QVFonts.h"
@@ -172,26 +173,28 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
 }
 
 // A bad command in the menu section ends the program through the
-// setup-command handler: its error line, the units shut down (the log's
-// closing line comes last), exit code 1.
-// The screen ends while it reads its menu section, before it draws, so no
-// window is needed (and no audio thread runs while the test forks).
-class TitleScreenDeath : public ::testing::Test {
+// setup-command handler: its error line, then a fatal error with the same
+// text (which the program reports and ends with exit code 1). The screen
+// ends while it reads its menu section, before it draws.
+class TitleScreenBadMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "fast");
         char buf[4096];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         Saved = buf;
-        std::string dir = TestDir() + "title-death";
+        std::string dir = TestDir() + "title-bad-menu";
         ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override { ASSERT_EQ(chdir(Saved.c_str()), 0); }
+    // The cache lets go of the bad menu file, so later tests read the game's.
+    void TearDown() override {
+        StreamOpener->Cache->Clear();
+        ASSERT_EQ(chdir(Saved.c_str()), 0);
+    }
     std::string Saved;
 };
 
-TEST_F(TitleScreenDeath, BadMenuSectionEndsTheProgram) {
+TEST_F(TitleScreenBadMenu, BadMenuSectionEndsTheProgram) {
     struct Case {
         const char* section;
         const char* line;
@@ -210,22 +213,20 @@ TEST_F(TitleScreenDeath, BadMenuSectionEndsTheProgram) {
             vmu.SetLevel(2);
         }
         TLogCapture cap;
-        EXPECT_EXIT(
-            {
-                StreamOpener->Cache->Clear();
-                TVMU vmu;
-                TKVLMenu title(vmu);
-                RunScreen(title);
-            },
-            ::testing::ExitedWithCode(1), "")
-            << c.section;
+        try {
+            StreamOpener->Cache->Clear();
+            TVMU vmu;
+            TKVLMenu title(vmu);
+            RunScreen(title);
+            ADD_FAILURE() << c.section << ": the title ran";
+        } catch (const EFatalError& e) {
+            EXPECT_EQ(e.what(), c.error) << c.section;
+        }
         std::vector<std::string> lines = cap.Lines();
         const std::string error = "{SetupCommandUnit, TSetupCommandHandler.AddOneCommand} " + c.error;
         size_t at = 0;
         while (at < lines.size() && lines[at] != error) ++at;
-        ASSERT_LT(at, lines.size()) << cap.Text();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().rfind("(..system..) Terminating Application. ", 0), 0u) << cap.Text();
+        EXPECT_LT(at, lines.size()) << cap.Text();
         std::remove("Quillmoor.ini");
         std::remove(TVMU::FileName);
     }

@@ -453,6 +453,48 @@ TEST_F(StarMapTest, DrawPutsEachPartInPlaceAndDestroyClearsTheScreen) {
         for (int x = 0; x < 640; x += 3) ASSERT_EQ(ScreenPixel(x, y), 0u) << x << ", " << y;
 }
 
+// A progress that could not be saved is told on a dark red band at the
+// foot of the sky, in white letters centred within the text's own width;
+// without it the sky shows there.
+TEST_F(StarMapTest, SaveFailureLineAtTheFootOfTheSky) {
+    TStarMap1 screen(GamePack.get(), 3, 3);
+    const int top = 436, bottom = 458;
+    auto skyShown = [&] {
+        int same = 0;
+        for (int y = top - 1; y <= bottom; ++y)
+            for (int x = 0; x < 640; ++x) same += ScreenPixel(x, y) == screen.Sky->GetPixel(screen.MapScroll + x, y - 139);
+        return same == 640 * (bottom - top + 2);
+    };
+    screen.Draw();
+    EXPECT_TRUE(skyShown());
+    screen.SaveFailed = true;
+    screen.Draw();
+    EXPECT_FALSE(skyShown());
+    const int half = Fonts[0]->TextWidth("Progress could not be saved") / 2;
+    ASSERT_GT(half, 50);
+    const uint32_t band = Rgb(96, 16, 16), white = Rgb(255, 255, 255);
+    int letters = 0, outside = 0;
+    for (int x = 0; x < 640; ++x) {
+        EXPECT_EQ(ScreenPixel(x, top - 1), Rgb(160, 160, 160)) << x;
+        for (int y = top; y <= bottom; ++y) {
+            const uint32_t p = ScreenPixel(x, y);
+            if (p == white) {
+                ++letters;
+                outside += x < 320 - half - 1 || x > 320 + half + 1;
+            } else if (x < 320 - half - 1 || x > 320 + half + 1) {
+                EXPECT_EQ(p, band) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(letters, 300);
+    EXPECT_EQ(outside, 0);
+    // The sky above the band and the strip below it are as before.
+    for (int x = 0; x < 640; x += 3) {
+        EXPECT_EQ(ScreenPixel(x, top - 2), screen.Sky->GetPixel(screen.MapScroll + x, top - 2 - 139)) << x;
+        EXPECT_EQ(ScreenPixel(x, 459), Rgb(160, 160, 160)) << x;
+    }
+}
+
 TEST_F(StarMapTest, RunScrollsTowardTheSelectionFrameByFrame) {
     // From entry 3 to entry 9 in six presses: the views glide there.
     TStarMap1 screen(GamePack.get(), 16, 3);

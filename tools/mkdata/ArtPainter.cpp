@@ -427,6 +427,9 @@ TCanvas ExplosionStage(int stage) {
     return FromRows(stages[stage]);
 }
 
+// The selection ring: a light running round a bright blue band, outlined
+// in near-black on both sides so that it reads over any part of the sky,
+// the blue warp gate included.
 TCanvas Ring(int frame) {
     TCanvas c(32, 32);
     c.FillShape([](double x, double y) { double r = std::hypot(x - 16, y - 16); return r > 12.6 && r < 15.2; },
@@ -435,8 +438,9 @@ TCanvas Ring(int frame) {
                     double lead = 2 * Pi * frame / 8 - Pi / 2;
                     double d = std::fmod(lead - a + 4 * Pi, 2 * Pi);  // angle behind the light
                     double glow = d < 2.4 ? 1 - d / 2.4 : 0;
-                    return Mix({40, 90, 140}, {200, 250, 255}, glow);
+                    return Mix({120, 190, 245}, {240, 252, 255}, glow);
                 });
+    c.AddOutline();
     return c;
 }
 
