@@ -137,11 +137,15 @@ void TPlay1Map::Frame() {
     if (ScrollY < TargetY) ScrollY += 2;
     if (ScrollY > TargetY) ScrollY -= 2;
 
+    DrawView();
+    Scoreboard->Draw();
+}
+
+void TPlay1Map::DrawView() {
     QV_SDL::DrawImageRect(0, 0, static_cast<int16_t>(ScrollX), static_cast<int16_t>(ScrollY),
                   static_cast<int16_t>(ScrollX + ViewSize - 1), static_cast<int16_t>(ScrollY + ViewSize - 1),
                   Background.get());
     Map->Draw(ScrollX, ScrollY);
-    Scoreboard->Draw();
 }
 
 void TPlay1Map::SetPaused(bool pause) {
@@ -154,6 +158,7 @@ void TPlay1Map::SetPaused(bool pause) {
         return;
     }
     PausedView = std::make_unique<TImage>(ViewSize, ViewSize);
+    DrawView();  // the level as it stands, without a message over it
     if (TImage* screen = QV_SDL::DrawTarget()) PausedView->DrawPart(0, 0, 0, 0, ViewSize, ViewSize, *screen);
     TImage shade(ViewSize, ViewSize);
     shade.SetAlpha(160);

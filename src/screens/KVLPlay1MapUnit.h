@@ -61,7 +61,7 @@ public:
     int32_t TargetX = 0, TargetY = 0;    // where the window is heading
     int32_t Counter = TickFrames;        // frames to the next game tick
     // Paused: no game ticks, the time stands, the window shows PausedView
-    // (the level as it was, dimmed, with "Paused" on it).
+    // (the level as it was, dimmed, with "Paused" and the keys on it).
     bool Paused = false;
     std::unique_ptr<TImage> PausedView;
     // False when the tile map was refused (no usable "Time" line): nothing
@@ -108,6 +108,8 @@ public:
 private:
     void TargetPlayer();
     void DrawPanel();
+    // The play area: the background and the level through the window.
+    void DrawView();
     // After a tick: the lost and stuck phases begin when their time comes.
     void UpdatePhase();
     void BeginPhase(TLevelPhase phase);
