@@ -42,8 +42,10 @@ std::vector<uint8_t> ShiftedAction(const std::vector<uint8_t>& keys, int32_t tic
     if (!advance) {
         shifted.insert(at, 0);
     } else if (tick > 0 && keys[static_cast<size_t>(tick) - 1] == 0) {
+        size_t end = static_cast<size_t>(tick);  // the end of the action's run
+        while (end < keys.size() && keys[end] == keys[static_cast<size_t>(tick)]) ++end;
         shifted.erase(at - 1);
-        shifted.insert(shifted.begin() + tick, 0);
+        shifted.insert(shifted.begin() + static_cast<std::ptrdiff_t>(end) - 1, 0);
     }
     return shifted;
 }
@@ -116,7 +118,8 @@ TLevelTrace TraceLevel(const TTileMap& map, uint32_t seed, const std::vector<uin
     session.FillResult(result, cleared);
     trace.Ticks = result.Ticks;
     trace.BombsUsed = result.BombsUsed;
-    trace.Won = cleared && result.PlayerAlive && result.Ticks <= time;
+    trace.Won = cleared && result.Ticks <= time;
+    trace.PlayerAlive = result.PlayerAlive;
     return trace;
 }
 

@@ -22,8 +22,8 @@ std::vector<int32_t> SolutionActions(const std::vector<uint8_t>& keys);
 
 // The keys with the action at tick shifted by one tick: delayed (an idle
 // tick inserted before it, so everything after it comes a tick later), or
-// advanced (the idle tick before it moved to after it, so only the action
-// itself comes earlier; the tick before must be idle).
+// advanced (the idle tick before it moved to after its run, so only the
+// action comes earlier; the tick before must be idle).
 std::vector<uint8_t> ShiftedAction(const std::vector<uint8_t>& keys, int32_t tick, bool advance);
 // The keys with the action at tick left out: its run made idle.
 std::vector<uint8_t> WithoutAction(const std::vector<uint8_t>& keys, int32_t tick);
@@ -41,7 +41,10 @@ struct TEnemyTrace {
 struct TLevelTrace {
     bool Started = false;
     std::string Error;                  // why the level did not start
-    bool Won = false;                   // cleared within the level's time with the player alive
+    // Cleared within the level's time: the runner's verdict, which counts a
+    // level cleared as won even when the player is lost on the way.
+    bool Won = false;
+    bool PlayerAlive = false;           // the player stands at the end
     int32_t Ticks = 0;                  // ticks run (the winning tick when won)
     int32_t BombsUsed = 0;
     int32_t BombsAvailable = 0;         // the player's bombs at the start and in every bomb supply
