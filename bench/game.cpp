@@ -85,7 +85,7 @@ BENCHMARK(BM_LevelBackground)->Unit(benchmark::kMicrosecond);
 void BM_LevelMapDraw(benchmark::State& state) {
     std::string label;
     TPlay1Map& play = Busiest(label);
-    for (auto _ : state) Map->Draw(play.ScrollX, play.ScrollY);
+    for (auto _ : state) Map->Draw(play.Window.ScrollX, play.Window.ScrollY);
 }
 BENCHMARK(BM_LevelMapDraw)->Unit(benchmark::kMicrosecond);
 

@@ -25,9 +25,31 @@ const char* const CreateTag = "KVLPlay1MapUnit, TPlay1Map.Create";
 constexpr int32_t ViewCentre = (ViewSize - CellSize) / 2;  // 224: a figure in the middle of the window
 constexpr int32_t ScrollLimit = LevelPixels - ViewSize;    // 352
 
-int32_t ViewFor(int32_t position) { return std::clamp(position - ViewCentre, 0, ScrollLimit); }
-
 }  // namespace
+
+int32_t TLevelWindow::ViewFor(int32_t position) { return std::clamp(position - ViewCentre, 0, ScrollLimit); }
+
+void TLevelWindow::Place(int32_t x, int32_t y) {
+    ScrollX = TargetX = ViewFor(x);
+    ScrollY = TargetY = ViewFor(y);
+}
+
+void TLevelWindow::Follow(int32_t x, int32_t y) {
+    TargetX = ViewFor(x);
+    TargetY = ViewFor(y);
+}
+
+void TLevelWindow::Step() {
+    if (ScrollX < TargetX) ScrollX += StepPixels;
+    if (ScrollX > TargetX) ScrollX -= StepPixels;
+    if (ScrollY < TargetY) ScrollY += StepPixels;
+    if (ScrollY > TargetY) ScrollY -= StepPixels;
+}
+
+bool TLevelWindow::Shows(int32_t column, int32_t row) const {
+    const int32_t x = column * CellSize + CellSize / 2, y = row * CellSize + CellSize / 2;
+    return x >= ScrollX && x < ScrollX + ViewSize && y >= ScrollY && y < ScrollY + ViewSize;
+}
 
 uint8_t HeldGameKeys() {
     uint8_t keys = 0;
@@ -77,13 +99,10 @@ TPlay1Map::TPlay1Map(const TTileMap& tileMap, uint32_t seed) {
     Session.Start(tileMap, seed, error);  // a level (checked above): it starts
 
     if (TPlayer* player = Session.Player) {
-        ScrollX = ViewFor(player->X);
-        ScrollY = ViewFor(player->Y);
+        Window.Place(player->X, player->Y);
         PlayerColumn = player->Column;
         PlayerRow = player->Row;
     }
-    TargetX = ScrollX;
-    TargetY = ScrollY;
 
     DrawPanel();
 }
@@ -109,8 +128,7 @@ void TPlay1Map::DrawPanel() {
 void TPlay1Map::TargetPlayer() {
     TPlayer* player = Session.Player;
     if (!player) return;
-    TargetX = ViewFor(player->X);
-    TargetY = ViewFor(player->Y);
+    Window.Follow(player->X, player->Y);
     PlayerColumn = player->Column;
     PlayerRow = player->Row;
 }
@@ -132,20 +150,17 @@ void TPlay1Map::Frame() {
         TargetPlayer();
         Counter = TickFrames;
     }
-    if (ScrollX < TargetX) ScrollX += 2;
-    if (ScrollX > TargetX) ScrollX -= 2;
-    if (ScrollY < TargetY) ScrollY += 2;
-    if (ScrollY > TargetY) ScrollY -= 2;
+    Window.Step();
 
     DrawView();
     Scoreboard->Draw();
 }
 
 void TPlay1Map::DrawView() {
-    QV_SDL::DrawImageRect(0, 0, static_cast<int16_t>(ScrollX), static_cast<int16_t>(ScrollY),
-                  static_cast<int16_t>(ScrollX + ViewSize - 1), static_cast<int16_t>(ScrollY + ViewSize - 1),
+    QV_SDL::DrawImageRect(0, 0, static_cast<int16_t>(Window.ScrollX), static_cast<int16_t>(Window.ScrollY),
+                  static_cast<int16_t>(Window.ScrollX + ViewSize - 1), static_cast<int16_t>(Window.ScrollY + ViewSize - 1),
                   Background.get());
-    Map->Draw(ScrollX, ScrollY);
+    Map->Draw(Window.ScrollX, Window.ScrollY);
 }
 
 void TPlay1Map::SetPaused(bool pause) {

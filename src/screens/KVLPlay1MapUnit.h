@@ -27,6 +27,30 @@ uint8_t HeldGameKeys();
 // the runner when it ends the level).
 void PlayLevelEvents(const std::vector<TLevelEvent>& events);
 
+// The 480 x 480 window onto the level as the runner moves it: centred on
+// the player at the start, then after every game tick heading for the
+// player's new place, two pixels a frame on each axis. The level checker
+// follows the same window to tell what the player could see.
+struct TLevelWindow {
+    static constexpr int32_t StepPixels = 2;  // a frame's scroll toward the target
+
+    int32_t ScrollX = 0, ScrollY = 0;  // the window's level-pixel corner
+    int32_t TargetX = 0, TargetY = 0;  // where the window is heading
+
+    // The corner (on one axis) that puts a figure at level pixel position
+    // in the middle of the window, held at the level's edges.
+    static int32_t ViewFor(int32_t position);
+    // The window on the figure at level pixel (x, y) at once.
+    void Place(int32_t x, int32_t y);
+    // The window heads for the figure at level pixel (x, y).
+    void Follow(int32_t x, int32_t y);
+    // One frame's scroll toward the target.
+    void Step();
+    // Whether the window shows the cell: its centre lies inside, so the
+    // window always shows 15 x 15 cells.
+    bool Shows(int32_t column, int32_t row) const;
+};
+
 // What the level shows over its play area.
 enum class TLevelPhase {
     Playing,
@@ -57,8 +81,7 @@ public:
 
     TLevelSession Session;               // the level played; its Player is the camera's figure
     std::unique_ptr<TImage> Background;  // 832 x 832, blank
-    int32_t ScrollX = 0, ScrollY = 0;    // the window's level-pixel corner
-    int32_t TargetX = 0, TargetY = 0;    // where the window is heading
+    TLevelWindow Window;                 // the view onto the level
     int32_t Counter = TickFrames;        // frames to the next game tick
     // Paused: no game ticks, the time stands, the window shows PausedView
     // (the level as it was, dimmed, with "Paused" and the keys on it).

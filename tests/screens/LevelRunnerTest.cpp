@@ -269,7 +269,7 @@ TEST_F(LevelRunner, ViewFollowsThePlayerAndStopsAtTheEdge) {
     std::vector<int32_t> scroll;
     KeyDown[SDLK_RIGHT] = true;
     Each = [&](int frame) {
-        scroll.push_back(Runner->ScrollX);
+        scroll.push_back(Runner->Window.ScrollX);
         if (frame == 300) PushKey(SDLK_ESCAPE, true);
     };
     EXPECT_EQ(Play(rows), -1);
@@ -304,11 +304,11 @@ TEST_F(LevelRunner, ViewStaysWhenThePlayerIsGone) {
         }
         if (frame == 50) {
             EXPECT_EQ(Runner->Session.Player, nullptr);
-            lastTarget = Runner->TargetX;
+            lastTarget = Runner->Window.TargetX;
         }
         if (frame == 200) {
-            EXPECT_EQ(Runner->TargetX, lastTarget);
-            EXPECT_EQ(Runner->TargetY, 352);
+            EXPECT_EQ(Runner->Window.TargetX, lastTarget);
+            EXPECT_EQ(Runner->Window.TargetY, 352);
             PushKey(SDLK_ESCAPE, true);
         }
     };

@@ -6,6 +6,8 @@
 #include <utility>
 #include <set>
 
+#include "screens/KVLPlay1MapUnit.h"
+
 const std::string LevelAlphabet = " .b+=Xx@BS123%";
 
 namespace {
@@ -87,8 +89,8 @@ std::vector<std::string> CheckLevel(const TLevelGrid& grid, const std::string& l
         // The window shows 15 x 15 cells around the player (held at the
         // level's edges): every enemy comes into it within a few steps.
         auto window = [](int p) {
-            const int first = std::clamp(p * 32 - 224, 0, (LevelSize - 15) * 32) / 32;
-            return std::pair<int, int>(first, first + 14);
+            const int first = TLevelWindow::ViewFor(p * CellSize) / CellSize;
+            return std::pair<int, int>(first, first + ViewSize / CellSize - 1);
         };
         auto stepsToSee = [&](int x, int y) {
             int best = 1 << 20;

@@ -7,10 +7,21 @@
 #include <string>
 
 #include "LevelDynamics.h"
+#include "LevelFairness.h"
+#include "LevelSolver.h"
 #include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "LevelSources.h"
 #include "ToolUnits.h"
+
+namespace {
+
+// The search after a missed drop: a smaller beam and fewer moves than the
+// solver's own, so that the list stays quick.
+constexpr int32_t RecoverBeam = 8;
+constexpr int32_t RecoverRounds = 20;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -20,7 +31,10 @@ int main(int argc, char** argv) {
                     "level and star-map rules, playing every level with the game's own rules\n"
                     "(200 ticks left alone, then its solution). Prints every broken rule and\n"
                     "exits with 1 when there is one. --log FILE writes the engine log there;\n"
-                    "--list prints each level's solution length and bombs used.\n");
+                    "--list prints each level's solution (length, score, time left) and how fair\n"
+                    "it is: timing tolerance (shifts of one action by one tick that still win),\n"
+                    "destructions whose action was taken with the enemy in view, bombs used of\n"
+                    "those available, and whether a single missed drop can be recovered from.\n");
         return 0;
     }
     std::string dataDir, logFile;
@@ -47,17 +61,41 @@ int main(int argc, char** argv) {
     errors.insert(errors.end(), dynamics.begin(), dynamics.end());
     if (list) {
         TLevelSources sources = LoadLevelSources(dataDir);
+        TTolerance total;
+        int32_t destroyed = 0, inView = 0, used = 0, available = 0, drops = 0, unrecovered = 0;
         for (size_t level = 0; level < sources.Maps.size() && level < sources.Stars.size(); ++level) {
             std::unique_ptr<TXMap> map = GameMap(*sources.Maps[level], sources.Stars[level]);
             TReplay replay;
             TReplayResult result;
             std::string error;
-            if (TReplay::Load(dataDir + "/" + SolutionFileName(static_cast<int>(level)), replay, error) &&
-                SimulateReplay(replay, *map, result, error))
-                std::printf("%2zu %-10s %s\n", level + 1, map->MapName.c_str(), ReplayResultText(result).c_str());
-            else
+            if (!TReplay::Load(dataDir + "/" + SolutionFileName(static_cast<int>(level)), replay, error) ||
+                !SimulateReplay(replay, *map, result, error)) {
                 std::printf("%2zu %-10s %s\n", level + 1, map->MapName.c_str(), error.c_str());
+                continue;
+            }
+            // A missed drop the plain checks cannot recover from is searched
+            // on from the state after the miss, with a small beam.
+            const TRecoverSearch recover = [&](const std::vector<uint8_t>& start) {
+                TSolverOptions options;
+                options.Start = start;
+                options.BeamWidth = RecoverBeam;
+                options.MaxRounds = RecoverRounds;
+                return SolveLevel(*map, replay.Seed, options).Found;
+            };
+            const TFairness f = MeasureFairness(*map, replay, recover);
+            std::printf("%2zu %-10s %-50s %s\n", level + 1, map->MapName.c_str(), ReplayResultText(result).c_str(),
+                        FairnessText(f).c_str());
+            total.Shifts += f.Tolerance.Shifts;
+            total.Winning += f.Tolerance.Winning;
+            destroyed += f.Destroyed;
+            inView += f.InView;
+            used += f.BombsUsed;
+            available += f.BombsAvailable;
+            drops += f.Missed.Drops;
+            unrecovered += f.Missed.Unrecovered();
         }
+        std::printf("   all        tolerance %s, in view %d/%d, bombs %d/%d, %d of %d missed drops unrecovered\n",
+                    ToleranceText(total).c_str(), inView, destroyed, used, available, unrecovered, drops);
     }
     for (const auto& e : errors) std::printf("%s\n", e.c_str());
     if (!errors.empty()) {

@@ -393,7 +393,10 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
     if (limit <= 0) TLevelSession::LevelTime(tileMap, limit);
     TSearch search(session, options, limit);
 
+    for (uint8_t keys : options.Start) session.Tick(keys);
     TNode root;
+    root.Keys = options.Start;
+    root.BombsUsed = session.BombsUsed;
     root.State = session.Snapshot();
     if (root.State.PlayerColumn < 0) {
         solution.Message = "the level has no player";

@@ -26,6 +26,10 @@ struct TSolverOptions {
     int32_t MaxDelay = 7;       // ticks a drop may wait (a push or a dig three times as long)
     int32_t TimeLimit = 0;      // ticks the solution may take (0: the level's "Time")
     bool Verbose = false;
+    // Keys played from the level's start before the search begins: the
+    // search goes on from the state they reach, and a solution starts
+    // with them.
+    std::vector<uint8_t> Start;
 };
 
 struct TSolution {
