@@ -185,7 +185,7 @@ void TImage::DrawPart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t 
         }
     } else if (alpha == 255) {
         ForRows(src, srcStride, dst, dstStride, ch, [n, opaque](const uint32_t* s, uint32_t* d) {
-            if (opaque == 0) std::memcpy(d, s, n * sizeof(uint32_t));
+            if (opaque == 0) std::memmove(d, s, n * sizeof(uint32_t));  // the same image may be drawn on itself
             else
                 for (size_t i = 0; i < n; ++i) d[i] = s[i] | opaque;
         });
