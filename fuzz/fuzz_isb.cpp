@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const ESurfaceError&) {
             return 0;  // a canvas larger than a surface may be
         }
-        if (!picture || !picture->Surface) std::abort();
+        if (!picture || !picture->HasPixels()) std::abort();
         if (interpreter.Width >= 0 &&
             (picture->Width() != interpreter.Width || picture->Height() != interpreter.Height))
             std::abort();

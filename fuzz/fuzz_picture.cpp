@@ -33,7 +33,7 @@ const char* const Transforms[] = {"", ":H", ":V", ":R", ":r", ":I", ":HVRrI", ":
 const char* const Frames[] = {"", "[0]", "[1..2]", "[2][0]"};
 
 void DrawInto(const TImage& image) {
-    if (!image.Surface) return;
+    if (!image.HasPixels()) return;
     TImage target(64, 48);
     const int32_t w = image.Width(), h = image.Height();
     for (const auto& [x, y] : {std::pair{0, 0}, {-w / 2, -h / 2}, {60, 40}, {-w, 0}, {32 - w / 2, 24 - h / 2}})

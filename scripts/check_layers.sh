@@ -34,11 +34,11 @@ may[units]="core compression storage config maps pictures graphics platform prog
 may[app]="core compression storage config maps pictures graphics platform progress game ui starmap screens units"
 may[main]="core compression storage config maps pictures graphics platform progress game ui starmap screens units app"
 
-# Where the platform's SDL header may be included: the platform layer and
-# the one graphics unit that wraps SDL surfaces. Everything else reaches SDL
-# through them (key codes: platform/KeysUnit.h).
+# Where the platform's SDL header may be included and SDL linked: the
+# platform layer only (the window, events, audio and the upload of each
+# frame). Everything else reaches SDL through it (key codes:
+# platform/KeysUnit.h); graphics draws on the engine's own pixels.
 sdl_allowed_dirs="platform"
-sdl_allowed_units="graphics/ImageUnit"
 
 # Why a folder may not include another (the first matching reason is named).
 why() {
@@ -75,8 +75,8 @@ while IFS=: read -r file line text; do
   if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<SDL(/[A-Za-z_]+)?\.h\> ]]; then
     case "$file" in
       src/*)
-        if ! in_list "$from" "$sdl_allowed_dirs" && ! in_list "$self" "$sdl_allowed_units"; then
-          fail "$file:$line: $self may not include <SDL.h>: only platform/ and graphics/ImageUnit see SDL"
+        if ! in_list "$from" "$sdl_allowed_dirs"; then
+          fail "$file:$line: $self may not include <SDL.h>: only platform/ sees SDL"
         fi ;;
     esac
     continue
@@ -104,6 +104,9 @@ while read -r name deps; do
   for dep in $deps; do
     case "$dep" in
       qv_*) lib=${dep#qv_} ;;
+      SDL::SDL)
+        in_list "$name" "$sdl_allowed_dirs" || fail "CMakeLists.txt: qv_$name may not link SDL::SDL: only platform/ sees SDL"
+        continue ;;
       *) continue ;;
     esac
     if [ "$lib" = "$name" ] || ! in_list "$lib" "${may[$name]:-}"; then

@@ -12,10 +12,10 @@ mkdir -p src/core src/graphics src/maps src/ui src/game src/starmap src/screens 
 put() { mkdir -p "$(dirname "$1")"; printf '%s\n' "${@:2}" > "$1"; }
 
 # A tree that keeps every rule.
-put CMakeLists.txt 'qm_subsystem(core)' 'qm_subsystem(graphics qv_core SDL::SDL)' 'qm_subsystem(screens qv_game qv_ui qv_progress)'
+put CMakeLists.txt 'qm_subsystem(core)' 'qm_subsystem(graphics qv_core)' 'qm_subsystem(platform qv_graphics SDL::SDL)' 'qm_subsystem(screens qv_game qv_ui qv_progress)'
 put src/core/Base.h '#pragma once' '#include <string>'
 put src/graphics/Pic.cpp '#include "graphics/Pic.h"' '#include "core/Base.h"'
-put src/graphics/ImageUnit.cpp '#include <SDL.h>' '#include "graphics/ImageUnit.h"'
+put src/graphics/ImageUnit.cpp '#include "graphics/ImageUnit.h"'
 put src/platform/QV_SDL.h '#include <SDL.h>'
 put src/screens/KVLMenuUnit.cpp '#include "screens/KVLMenuUnit.h"' '#include "progress/KVLVMUUnit.h"' '#include "ui/vcc_Menu.h"'
 put src/screens/KVLStarMap1Unit.cpp '#include "screens/KVLStarMapUnit.h"' '#include "starmap/ISBInterpreterUnit.h"'
@@ -32,6 +32,7 @@ fi
 # One break per rule.
 put src/graphics/Font.cpp '#include "platform/QV_SDL.h"'
 put src/graphics/Mask.cpp '#include <SDL.h>'
+put src/graphics/ImageUnit.cpp '#include <SDL.h>' '#include "graphics/ImageUnit.h"'
 put src/maps/Map.cpp '#include "graphics/ImageUnit.h"'
 put src/ui/VisualComponentUnit.cpp '#include "game/KVLMapUnit.h"'
 put src/ui/vcc_Menu.cpp '#include "progress/KVLVMUUnit.h"'
@@ -47,13 +48,15 @@ put CMakeLists.txt 'qm_subsystem(core)' 'qm_subsystem(graphics qv_core qv_platfo
 
 expected=(
   "src/graphics/Font.cpp:1: graphics may not include platform/QV_SDL.h: graphics never includes platform: it draws on ImageTarget"
-  "src/graphics/Mask.cpp:1: graphics/Mask may not include <SDL.h>: only platform/ and graphics/ImageUnit see SDL"
+  "src/graphics/Mask.cpp:1: graphics/Mask may not include <SDL.h>: only platform/ sees SDL"
+  "src/graphics/ImageUnit.cpp:1: graphics/ImageUnit may not include <SDL.h>: only platform/ sees SDL"
   "src/maps/Map.cpp:1: maps may not include graphics/ImageUnit.h: maps, pictures, storage, compression and config never include graphics or platform"
   "src/ui/VisualComponentUnit.cpp:1: ui may not include game/KVLMapUnit.h: the engine knows nothing of the game (game objects, the progress store)"
   "src/ui/vcc_Menu.cpp:1: ui may not include progress/KVLVMUUnit.h: the engine knows nothing of the game (game objects, the progress store)"
   "src/starmap/ISBInterpreterUnit.cpp:1: starmap may not include screens/KVLStarMap1Unit.h: only the game flow (app/) opens screens"
   "src/game/KVLRockUnit.cpp:1: game may not include screens/KVLPlay1MapUnit.h: only the game flow (app/) opens screens"
-  "src/game/KVLPlayerUnit.cpp:1: game/KVLPlayerUnit may not include <SDL.h>: only platform/ and graphics/ImageUnit see SDL"
+  "src/game/KVLPlayerUnit.cpp:1: game/KVLPlayerUnit may not include <SDL.h>: only platform/ sees SDL"
+  "CMakeLists.txt: qv_graphics may not link SDL::SDL: only platform/ sees SDL"
   "src/game/KVLMapUnit.cpp:1: game may not include app/KVLMainUnit.h: only main/ includes app/"
   "src/core/Log.cpp:1: core may not include units/UnitTable.h: only app/, tools and tests include the unit table"
   "src/levels/Pack.cpp:1: src/levels is not a known layer (add it to scripts/check_layers.sh and docs/ARCHITECTURE.md)"

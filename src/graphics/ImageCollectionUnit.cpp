@@ -71,7 +71,7 @@ bool TImageCollection::AddImageEx(const std::string& text) {
     if (keyed) SetBlackKey(*image);
     // A mask needs pixels; an image that failed to load gets none.
     std::unique_ptr<TMask> mask;
-    if (option == "*" && image->Surface) mask = std::make_unique<TMask>(*image, 1);
+    if (option == "*" && image->HasPixels()) mask = std::make_unique<TMask>(*image, 1);
     // The mask goes with the new item itself: by name it would land on an
     // earlier image of the same name.
     AddImage(name, std::move(image), std::move(mask));

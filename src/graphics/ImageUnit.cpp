@@ -1,52 +1,27 @@
 #include "graphics/ImageUnit.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/Streams.h"
 #include "core/SysUtils.h"
+#include "pictures/BMPWriterUnit.h"
 #include "pictures/RawPictureUnit.h"
 
-int32_t ImageDepth = 24;
 TImage* ImageTarget = nullptr;
 
 namespace {
 
 const char* const CreateTag = "ImageUnit, TImage.Create";
 
-void ImageUnitInit() { ImageDepth = 24; }
-
-// A surface of Width x Height; raises ESurfaceError (after the error line)
-// when the size is beyond what SDL holds, beyond MaxSurfacePixels, or SDL
-// cannot make it.
-SDL_Surface* NewSurface(int32_t width, int32_t height, uint32_t flags, int32_t depth, uint32_t rMask, uint32_t gMask,
-                        uint32_t bMask, uint32_t aMask) {
-    SDL_Surface* surface = nullptr;
-    if (width >= 0 && height >= 0 && width <= MaxSurfaceSize && height <= MaxSurfaceSize &&
-        int64_t(width) * height <= MaxSurfacePixels)
-        surface = SDL_CreateRGBSurface(flags, width, height, depth, rMask, gMask, bMask, aMask);
-    if (!surface) {
-        std::string text = "Cannot create surface (" + IntToStr(width) + "x" + IntToStr(height) + ")";
-        LogError(text, CreateTag);
-        throw ESurfaceError(text);
-    }
-    return surface;
-}
-
-SDL_Surface* NewSurface(int32_t width, int32_t height) {
-    return NewSurface(width, height, 0, ImageDepth, 0, 0, 0, 0);
-}
-
-// SDL rectangles hold 16-bit positions and sizes: a 32-bit rectangle is cut
-// to the surface first, so that nothing wraps around. False when nothing of
-// it lies on the surface (also for an empty or inverted rectangle).
-bool ClipToSurface(int64_t& x, int64_t& y, int64_t& w, int64_t& h, const SDL_Surface* surface) {
+// Cuts the rectangle to an image of width x height. False when nothing of
+// it lies on the image (also for an empty or inverted rectangle).
+bool ClipToImage(int64_t& x, int64_t& y, int64_t& w, int64_t& h, int32_t width, int32_t height) {
     if (w <= 0 || h <= 0) return false;
-    const int64_t x1 = std::min<int64_t>(x + w, surface->w), y1 = std::min<int64_t>(y + h, surface->h);
+    const int64_t x1 = std::min<int64_t>(x + w, width), y1 = std::min<int64_t>(y + h, height);
     x = std::max<int64_t>(x, 0);
     y = std::max<int64_t>(y, 0);
     w = x1 - x;
@@ -54,142 +29,186 @@ bool ClipToSurface(int64_t& x, int64_t& y, int64_t& w, int64_t& h, const SDL_Sur
     return w > 0 && h > 0;
 }
 
-SDL_Rect MakeRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
-    return r;
+// One channel of source s over destination d at alpha a, rounded down
+// (surface alpha) or with 255 added before the shift (per-pixel alpha and
+// keyed surface alpha).
+inline uint32_t BlendDown(uint32_t s, uint32_t d, uint32_t a) {
+    return static_cast<uint32_t>(int32_t(d) + ((int32_t(s) - int32_t(d)) * int32_t(a) >> 8));
+}
+inline uint32_t BlendUp(uint32_t s, uint32_t d, uint32_t a) {
+    return static_cast<uint32_t>(int32_t(d) + (((int32_t(s) - int32_t(d)) * int32_t(a) + 255) >> 8));
 }
 
-// Wraps 24-bit pixels (blue, green, red; no row padding) in a temporary
-// surface and blits it whole onto Target.
-void BlitPixels(const uint8_t* pixels, int32_t width, int32_t height, SDL_Surface* target) {
-    if (width <= 0 || height <= 0 || !pixels) return;
-    SDL_Surface* temp = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(pixels), width, height, 24, width * 3, 0, 0, 0, 0);
-    if (!temp) {
-        LogError("Cannot create surface (" + IntToStr(width) + "x" + IntToStr(height) + ")", CreateTag);
-        return;
-    }
-    SDL_UpperBlit(temp, nullptr, target, nullptr);
-    SDL_FreeSurface(temp);
+// The three colour channels of s over d at alpha a; d's alpha byte is kept.
+template <uint32_t (*Blend)(uint32_t, uint32_t, uint32_t)>
+inline uint32_t BlendRGB(uint32_t s, uint32_t d, uint32_t a) {
+    return (d & PixelAlphaMask) | (Blend((s >> 16) & 0xFF, (d >> 16) & 0xFF, a) << 16) |
+           (Blend((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8) | Blend(s & 0xFF, d & 0xFF, a);
 }
 
-void SetKey(SDL_Surface* surface, uint32_t color) {
-    if (surface) SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, color);
+// Runs op(source row, destination row) over the h rows of a blit.
+template <typename Op>
+void ForRows(const uint32_t* src, size_t srcStride, uint32_t* dst, size_t dstStride, int64_t h, Op op) {
+    for (int64_t row = 0; row < h; ++row, src += srcStride, dst += dstStride) op(src, dst);
 }
+
+void ImageUnitInit() {}
 
 }  // namespace
 
-bool MustLock(SDL_Surface* surface) {
-    return surface && (surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) != 0);
-}
-
 std::unique_ptr<TMemoryStream> GreySnapshot(TImage* image) {
     auto out = std::make_unique<TMemoryStream>();
-    if (!image || !image->Surface) return out;
-    SDL_Surface* s = image->Surface;
-    out->WriteU16(static_cast<uint16_t>(s->w));
-    out->WriteU16(static_cast<uint16_t>(s->h));
-    if (!image->Lock()) return out;
-    std::vector<uint8_t> row(static_cast<size_t>(s->w));
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
-            uint8_t r, g, b;
-            SDL_GetRGB(image->GetPixel(x, y), s->format, &r, &g, &b);
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
+    if (!image || !image->HasPixels()) return out;
+    out->WriteU16(static_cast<uint16_t>(image->Width()));
+    out->WriteU16(static_cast<uint16_t>(image->Height()));
+    std::vector<uint8_t> row(static_cast<size_t>(image->Width()));
+    for (int32_t y = 0; y < image->Height(); ++y) {
+        const uint32_t* pixels = image->Row(y);
+        for (size_t x = 0; x < row.size(); ++x) {
+            const uint32_t p = pixels[x];
+            row[x] = static_cast<uint8_t>((PixelRed(p) * 30 + PixelGreen(p) * 59 + PixelBlue(p) * 11) / 100);
         }
         out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     }
-    image->Unlock();
     return out;
 }
 
-const TUnitInfo ImageUnitInfo = {"ImageUnit", "1.0.6", ImageUnitInit, nullptr};
+const TUnitInfo ImageUnitInfo = {"ImageUnit", "1.1.0", ImageUnitInit, nullptr};
 
 TImage::TImage() = default;
 
-TImage::TImage(int32_t width, int32_t height) {
-    Surface = NewSurface(width, height);
-    SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0, 0, 0));
+TImage::TImage(int32_t width, int32_t height) { Allocate(width, height); }
+
+TImage::~TImage() = default;
+
+void TImage::Allocate(int32_t width, int32_t height) {
+    bool ok = width >= 0 && height >= 0 && width <= MaxSurfaceSize && height <= MaxSurfaceSize &&
+              int64_t(width) * height <= MaxSurfacePixels;
+    if (ok) {
+        try {
+            Pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::string text = "Cannot create surface (" + IntToStr(width) + "x" + IntToStr(height) + ")";
+        LogError(text, CreateTag);
+        throw ESurfaceError(text);
+    }
+    W = width;
+    H = height;
+    Made = true;
 }
 
-std::unique_ptr<TImage> TImage::CreateAlpha32(int32_t width, int32_t height, uint32_t rMask, uint32_t gMask,
-                                              uint32_t bMask, uint32_t aMask) {
-    auto image = std::make_unique<TImage>();
-    image->Surface = NewSurface(width, height, SDL_SRCALPHA, 32, rMask, gMask, bMask, aMask);
-    SDL_FillRect(image->Surface, nullptr, 0);
+std::unique_ptr<TImage> TImage::CreateAlpha32(int32_t width, int32_t height) {
+    auto image = std::make_unique<TImage>(width, height);
+    image->PerPixelAlpha = true;
     return image;
 }
 
-TImage::~TImage() {
-    if (Surface) SDL_FreeSurface(Surface);
+uint32_t TImage::MapRGB(uint8_t r, uint8_t g, uint8_t b) const {
+    return PixelRGB(r, g, b) | (PerPixelAlpha ? PixelAlphaMask : 0);
 }
 
-int32_t TImage::Width() const { return Surface ? Surface->w : 0; }
-
-int32_t TImage::Height() const { return Surface ? Surface->h : 0; }
-
-uint32_t TImage::MapRGB(uint8_t r, uint8_t g, uint8_t b) const { return SDL_MapRGB(Surface->format, r, g, b); }
-
-void TImage::SetColorKey(uint32_t color) { SetKey(Surface, color); }
+void TImage::SetColorKey(uint32_t color) {
+    Keyed = true;
+    Key = color;
+}
 
 void TImage::ClearColorKey() {
-    if (Surface) SDL_SetColorKey(Surface, 0, 0);
+    Keyed = false;
+    Key = 0;
 }
 
-bool TImage::HasColorKey() const { return Surface && (Surface->flags & SDL_SRCCOLORKEY) != 0; }
+void TImage::SetAlpha(uint8_t alpha) { Alpha = alpha; }
 
-void TImage::SetAlpha(uint8_t alpha) {
-    if (Surface) SDL_SetAlpha(Surface, SDL_SRCALPHA, alpha);
-}
-
-bool TImage::Lock() const { return !MustLock(Surface) || SDL_LockSurface(Surface) == 0; }
-
-void TImage::Unlock() const {
-    if (MustLock(Surface)) SDL_UnlockSurface(Surface);
-}
-
-bool TImage::SaveBMP(const std::string& fileName) const {
-    return Surface && SDL_SaveBMP(Surface, fileName.c_str()) == 0;
+bool TImage::SaveBMP(const std::string& fileName, int32_t scale) const {
+    if (!Made || W == 0 || H == 0 || scale < 1 || scale > 2) return false;
+    TRawPicture picture;
+    if (!picture.Allocate(W * scale, H * scale)) return false;
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        const uint32_t* pixels = Row(y / scale);
+        uint8_t* out = picture.PixelAt(0, y);
+        for (int32_t x = 0; x < picture.Width; ++x, out += 3) {
+            const uint32_t p = pixels[x / scale];
+            out[0] = PixelBlue(p);
+            out[1] = PixelGreen(p);
+            out[2] = PixelRed(p);
+        }
+    }
+    return WriteBMPFile(fileName, picture);
 }
 
 void TImage::Draw(int32_t x, int32_t y, const TImage& source) {
-    if (!Surface || !source.Surface) return;
-    DrawPart(x, y, 0, 0, source.Surface->w, source.Surface->h, source);
+    DrawPart(x, y, 0, 0, source.W, source.H, source);
 }
 
 void TImage::DrawPart(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                       const TImage& source) {
-    if (!Surface || !source.Surface) return;
+    if (!Made || !source.Made) return;
     // Cut the source rectangle to the source, moving the destination along.
     int64_t sx = srcX, sy = srcY, w = srcW, h = srcH;
-    if (!ClipToSurface(sx, sy, w, h, source.Surface)) return;
+    if (!ClipToImage(sx, sy, w, h, source.W, source.H)) return;
     int64_t dx = int64_t(x) + (sx - srcX), dy = int64_t(y) + (sy - srcY);
-    // Then cut the destination rectangle to this surface, moving the source along.
+    // Then cut the destination rectangle to this image, moving the source along.
     int64_t cx = dx, cy = dy, cw = w, ch = h;
-    if (!ClipToSurface(cx, cy, cw, ch, Surface)) return;
+    if (!ClipToImage(cx, cy, cw, ch, W, H)) return;
     sx += cx - dx;
     sy += cy - dy;
-    SDL_Rect src = MakeRect(static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(cw),
-                            static_cast<int32_t>(ch));
-    SDL_Rect dst = MakeRect(static_cast<int32_t>(cx), static_cast<int32_t>(cy), 0, 0);
-    SDL_UpperBlit(source.Surface, &src, Surface, &dst);
+    const uint32_t* src = source.Row(static_cast<int32_t>(sy)) + sx;
+    uint32_t* dst = Row(static_cast<int32_t>(cy)) + cx;
+    const size_t srcStride = static_cast<size_t>(source.W), dstStride = static_cast<size_t>(W);
+    const size_t n = static_cast<size_t>(cw);
+    if (source.PerPixelAlpha) {
+        ForRows(src, srcStride, dst, dstStride, ch, [n](const uint32_t* s, uint32_t* d) {
+            for (size_t i = 0; i < n; ++i)
+                if (const uint32_t a = s[i] >> 24) d[i] = BlendRGB<BlendUp>(s[i], d[i], a);
+        });
+        return;
+    }
+    // Opaque pixels drawn on an image with per-pixel alpha become opaque.
+    const uint32_t opaque = PerPixelAlpha ? PixelAlphaMask : 0;
+    const uint32_t alpha = source.Alpha;
+    if (source.Keyed) {
+        const uint32_t key = source.Key;
+        if (alpha == 255) {
+            ForRows(src, srcStride, dst, dstStride, ch, [n, key, opaque](const uint32_t* s, uint32_t* d) {
+                for (size_t i = 0; i < n; ++i)
+                    if (s[i] != key) d[i] = s[i] | opaque;
+            });
+        } else {
+            ForRows(src, srcStride, dst, dstStride, ch, [n, key, alpha](const uint32_t* s, uint32_t* d) {
+                for (size_t i = 0; i < n; ++i)
+                    if (s[i] != key) d[i] = BlendRGB<BlendUp>(s[i], d[i], alpha);
+            });
+        }
+    } else if (alpha == 255) {
+        ForRows(src, srcStride, dst, dstStride, ch, [n, opaque](const uint32_t* s, uint32_t* d) {
+            if (opaque == 0) std::memmove(d, s, n * sizeof(uint32_t));  // the same image may be drawn on itself
+            else
+                for (size_t i = 0; i < n; ++i) d[i] = s[i] | opaque;
+        });
+    } else {
+        ForRows(src, srcStride, dst, dstStride, ch, [n, alpha](const uint32_t* s, uint32_t* d) {
+            for (size_t i = 0; i < n; ++i) d[i] = BlendRGB<BlendDown>(s[i], d[i], alpha);
+        });
+    }
 }
 
 void TImage::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g, int32_t b) {
-    if (!Surface) return;
-    FillRectRaw(x, y, w, h,
-                SDL_MapRGB(Surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
+    FillRectRaw(x, y, w, h, MapRGB(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
 }
 
 void TImage::FillRectRaw(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t color) {
-    if (!Surface) return;
+    if (!Made) return;
     int64_t x = left, y = top, w = width, h = height;
-    if (!ClipToSurface(x, y, w, h, Surface)) return;
-    SDL_Rect r = MakeRect(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h));
-    SDL_FillRect(Surface, &r, color);
+    if (!ClipToImage(x, y, w, h, W, H)) return;
+    color &= StoredMask();
+    for (int64_t row = y; row < y + h; ++row) {
+        uint32_t* d = Row(static_cast<int32_t>(row)) + x;
+        std::fill(d, d + w, color);
+    }
 }
 
 void TImage::HLine(int32_t x, int32_t y, int32_t length, int32_t r, int32_t g, int32_t b) {
@@ -204,55 +223,22 @@ void TImage::HLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color) { Fi
 
 void TImage::VLineRaw(int32_t x, int32_t y, int32_t length, uint32_t color) { FillRectRaw(x, y, 1, length, color); }
 
-uint32_t TImage::GetPixel(int32_t x, int32_t y) const {
-    const int bpp = Surface->format->BytesPerPixel;
-    const uint8_t* p = static_cast<const uint8_t*>(Surface->pixels) + y * Surface->pitch + x * bpp;
-    switch (bpp) {
-        case 1: return p[0];
-        case 2: {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            return v;
-        }
-        case 3: return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-        case 4: {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        default: return 0;
-    }
-}
-
-void TImage::PutPixel(int32_t x, int32_t y, uint32_t color) {
-    const int bpp = Surface->format->BytesPerPixel;
-    uint8_t* p = static_cast<uint8_t*>(Surface->pixels) + y * Surface->pitch + x * bpp;
-    switch (bpp) {
-        case 1: p[0] = static_cast<uint8_t>(color); break;
-        case 2: {
-            uint16_t v = static_cast<uint16_t>(color);
-            std::memcpy(p, &v, 2);
-            break;
-        }
-        case 3:
-            p[0] = static_cast<uint8_t>(color);
-            p[1] = static_cast<uint8_t>(color >> 8);
-            p[2] = static_cast<uint8_t>(color >> 16);
-            break;
-        case 4: std::memcpy(p, &color, 4); break;
-        default: break;
-    }
-}
-
 void TImage::PutPixelRGB(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
-    PutPixel(x, y, SDL_MapRGB(Surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
+    PutPixel(x, y, MapRGB(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
 }
 
-void TImage::SetSurfaceFromPixels(const uint8_t* pixels, int32_t width, int32_t height) {
-    SDL_Surface* surface = NewSurface(width, height);
-    if (Surface) SDL_FreeSurface(Surface);
-    Surface = surface;
-    BlitPixels(pixels, width, height, Surface);
+void TImage::SetPixelsFromBGR(const uint8_t* pixels, int32_t width, int32_t height) {
+    TImage made(width, height);
+    Pixels.swap(made.Pixels);
+    W = width;
+    H = height;
+    Made = true;
+    PerPixelAlpha = false;
+    if (!pixels) return;
+    for (uint32_t& p : Pixels) {
+        p = PixelRGB(pixels[2], pixels[1], pixels[0]);
+        pixels += 3;
+    }
 }
 
 void TImage::ReadAnimationData(const TRawPicture& picture) {
@@ -273,15 +259,15 @@ void TImage::ReadAnimationData(const TRawPicture& picture) {
     ColorKeyed = (flags & AnimationInfo::ColorKeyed) != 0;
     RandomStartFrame = (flags & AnimationInfo::RandomStart) != 0;
     Looped = (flags & AnimationInfo::Looped) != 0;
-    if (ColorKeyed) SetKey(Surface, 0);
+    if (ColorKeyed && Made) SetColorKey(0);
     if (FrameCount == 0) Animated = false;
 }
 
 std::unique_ptr<TImage> TImage::CreateFromRawPicture(const TRawPicture& picture) {
-    auto image = std::make_unique<TImage>(picture.Width, picture.Height);
+    auto image = std::make_unique<TImage>();
     LogDebug(IntToStr(picture.Width) + ", " + IntToStr(picture.Height) + ", " + IntToStr(picture.InfoKind),
              "ImageUnit, TImage.CreateFromRawPicture");
-    BlitPixels(picture.Pixels.get(), picture.Width, picture.Height, image->Surface);
+    image->SetPixelsFromBGR(picture.Pixels.get(), picture.Width, picture.Height);
     image->ReadAnimationData(picture);
     return image;
 }
@@ -330,27 +316,28 @@ TFrameList ValidFrames(const TFrameList& list, int32_t frameCount, int32_t frame
 }  // namespace
 
 void TImage::CutFrames(const TFrameList& list) {
-    if (!Surface || FrameCount <= 0) return;
-    const int32_t frameWidth = Surface->w / FrameCount;
+    if (!Made || FrameCount <= 0) return;
+    const int32_t frameWidth = W / FrameCount;
     const TFrameList valid = ValidFrames(list, FrameCount, frameWidth);
     if (valid.empty()) return;
     int32_t total = 0;
     for (const TFrameCut& cut : valid) total += cut.Last - cut.First + 1;
-    SDL_Surface* cutSurface = NewSurface(frameWidth * total, Surface->h);
-    // Copy the pixels as they are: the colour key must not act while cutting.
-    ClearColorKey();
-    int32_t next = 0;
-    for (const TFrameCut& cut : valid) {
-        const int32_t frames = cut.Last - cut.First + 1;
-        SDL_Rect src = MakeRect(cut.First * frameWidth, 0, frames * frameWidth, Surface->h);
-        SDL_Rect dst = MakeRect(next * frameWidth, 0, 0, 0);
-        SDL_UpperBlit(Surface, &src, cutSurface, &dst);
-        next += frames;
+    TImage cut(frameWidth * total, H);
+    const size_t frameValues = static_cast<size_t>(frameWidth);
+    for (int32_t y = 0; y < H; ++y) {
+        uint32_t* out = cut.Row(y);
+        for (const TFrameCut& range : valid) {
+            const uint32_t* in = Row(y) + static_cast<size_t>(range.First) * frameValues;
+            out = std::copy(in, in + static_cast<size_t>(range.Last - range.First + 1) * frameValues, out);
+        }
     }
-    if (ColorKeyed) SetKey(cutSurface, 0);
-    SDL_FreeSurface(Surface);
-    Surface = cutSurface;
+    Pixels.swap(cut.Pixels);
+    W = cut.W;
     FrameCount = total;
+    // The cut image is keyed only as its picture says, and opaque again.
+    if (ColorKeyed) SetColorKey(0);
+    else ClearColorKey();
+    Alpha = 255;
 }
 
 std::unique_ptr<TImage> TImage::LoadImage(const std::string& fileName) {
@@ -378,11 +365,11 @@ std::unique_ptr<TImage> TImage::LoadImage(const std::string& fileName) {
         picture->MultiTransform(transform);
         log("After transforming rawpicture.");
     }
-    image->SetSurfaceFromPixels(picture->Pixels.get(), picture->Width, picture->Height);
+    image->SetPixelsFromBGR(picture->Pixels.get(), picture->Width, picture->Height);
     image->ReadAnimationData(*picture);
     picture.reset();
     log("After converting to image...");
-    const int32_t frameWidth = image->FrameCount > 0 ? image->Surface->w / image->FrameCount : 0;
+    const int32_t frameWidth = image->FrameCount > 0 ? image->W / image->FrameCount : 0;
     if (image->Animated && !ValidFrames(frames, image->FrameCount, frameWidth).empty()) {
         image->CutFrames(frames);
         log("After clipping...");
@@ -415,7 +402,7 @@ std::unique_ptr<TImage> TImage::CreateTinted(TStream& stream, int32_t r, int32_t
         pixels[i * 3 + 1] = static_cast<uint8_t>(g * v / 255);
         pixels[i * 3 + 2] = static_cast<uint8_t>(r * v / 255);
     }
-    image->SetSurfaceFromPixels(pixels.data(), width, height);
+    image->SetPixelsFromBGR(pixels.data(), width, height);
     stream.SetPosition(saved);
     return image;
 }

@@ -11,16 +11,12 @@ void TMask::CreateFromImage(const TImage& image, uint8_t mark) {
     Width = image.Width();
     Height = image.Height();
     Data.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
-    if (!image.Surface) return;
-
-    if (!image.Lock()) {
-        LogWarning("Can't lock surface", "MaskUnit, CreateFromImage");
-        return;
-    }
+    if (!image.HasPixels()) return;
     uint8_t* out = Data.data();
-    for (int32_t y = 0; y < Height; ++y)
-        for (int32_t x = 0; x < Width; ++x) *out++ = image.GetPixel(x, y) != 0 ? mark : 0;
-    image.Unlock();
+    for (int32_t y = 0; y < Height; ++y) {
+        const uint32_t* pixels = image.Row(y);
+        for (int32_t x = 0; x < Width; ++x) *out++ = pixels[x] != 0 ? mark : 0;
+    }
 }
 
 uint8_t TMask::At(int32_t x, int32_t y) const {

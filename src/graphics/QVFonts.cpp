@@ -115,7 +115,7 @@ void TFont::SetColorKey(int32_t r, int32_t g, int32_t b) {
     KeyR = r;
     KeyG = g;
     KeyB = b;
-    if (Page && Page->Surface)
+    if (Page && Page->HasPixels())
         Page->SetColorKey(Page->MapRGB(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
 }
 

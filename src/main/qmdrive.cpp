@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     platform.OnFrameShown = [&](uint32_t frame) {
         auto range = shots.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)
-            if (!ScreenImage || !QV_SDL::SaveSurfaceBMP(ScreenImage->Surface, it->second))
+            if (!QV_SDL::SaveScreenBMP(it->second))
                 std::fprintf(stderr, "qmdrive: could not save %s\n", it->second.c_str());
     };
     bool stopped = false;

@@ -6,7 +6,7 @@
 #include "core/Object.h"
 
 union SDL_Event;
-struct SDL_Surface;
+class TImage;
 
 // What the engine asks of the machine it runs on, in one place: the clock
 // of frame pacing, the window and its screen surface, the events, the
@@ -22,11 +22,13 @@ public:
 
     // Starts the video device; false with the reason in LastError.
     virtual bool StartVideo() = 0;
-    // Opens the window's screen surface (SDL_SetVideoMode flags); nullptr
-    // with the reason in LastError. The surface belongs to the platform.
-    virtual SDL_Surface* OpenScreen(int32_t width, int32_t height, int32_t depth, uint32_t flags) = 0;
-    // Shows what was drawn on the screen surface.
-    virtual void ShowScreen(SDL_Surface* screen) = 0;
+    // Opens the window of width x height (SDL_SetVideoMode flags); false
+    // with the reason in LastError. The window's pixels belong to the platform.
+    virtual bool OpenScreen(int32_t width, int32_t height, int32_t depth, uint32_t flags) = 0;
+    // Shows the engine's frame in the window: each pixel of frame (0x00RRGGBB
+    // values, see graphics/ImageUnit.h) as scale x scale pixels from the top
+    // left corner (scale 1 or 2), uploaded once.
+    virtual void ShowScreen(const TImage& frame, int32_t scale) = 0;
     // Closes the window and every device (video, audio, events).
     virtual void StopVideo() = 0;
     virtual bool VideoStarted() = 0;

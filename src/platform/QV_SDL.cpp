@@ -11,7 +11,6 @@
 #include "platform/ScreenModeUnit.h"
 
 std::unique_ptr<TImage> ScreenImage;
-std::unique_ptr<TImage> BackImage;
 uint32_t FramePeriod = 25;
 uint32_t NextFrameDue = 0;
 uint32_t FrameCount = 0;
@@ -29,10 +28,9 @@ TTypedChars TypedChars;
 
 namespace {
 
-SDL_Surface* VideoSurface = nullptr;
-SDL_Surface* SecondarySurface = nullptr;
 bool UseSecondary = false;
 bool Doubled = false;
+int32_t FrameScale = 1;  // window pixels per frame pixel, across and down
 uint32_t Width = 0, Height = 0;
 bool AudioReady = false;
 
@@ -170,13 +168,8 @@ bool TTypedChars::Get(char& c) {
 
 namespace {
 
-// The video surface belongs to SDL: the screen image lets go of it before
-// it is freed.
-void ReleaseSurfaces() {
-    if (ScreenImage) ScreenImage->Surface = nullptr;
-    ScreenImage.reset();
-    BackImage.reset();
-}
+// The frame's pixels are the engine's; the window's are the platform's.
+void ReleaseSurfaces() { ScreenImage.reset(); }
 
 void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     Doubled = (flags & QV_DOUBLED) != 0;
@@ -190,31 +183,26 @@ void OpenMode(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags) {
     Width = width;
     Height = height;
     uint32_t sdlFlags = flags & ~QV_SECONDARY;
-    VideoSurface = Platform().OpenScreen(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF));
-    if (!VideoSurface) {
+    if (!Platform().OpenScreen(width, height, depth, UseSecondary ? sdlFlags : (sdlFlags | SDL_HWSURFACE | SDL_DOUBLEBUF))) {
         const std::string reason = "Couldn't set " + std::to_string(width) + "x" + std::to_string(height) + "x" +
                                    std::to_string(depth) + " video mode : " + Platform().LastError();
         LogError(reason, SrcInitialize);
         Platform().StopVideo();
         throw EFatalError(reason);
     }
-    ScreenImage = std::make_unique<TImage>();
-    ScreenImage->Surface = VideoSurface;
-    if (UseSecondary) {
-        if (Doubled) {
-            Width >>= 1;
-            Height >>= 1;
-        }
-        SecondarySurface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(Width), static_cast<int>(Height), depth, 0, 0, 0, 0);
-        if (!SecondarySurface) {
-            const std::string reason = "Couldn't create secondary surface: " + Platform().LastError();
-            LogError(reason, SrcInitialize);
-            ReleaseSurfaces();
-            Platform().StopVideo();
-            throw EFatalError(reason);
-        }
-        BackImage = std::make_unique<TImage>();
-        BackImage->Surface = SecondarySurface;
+    // A doubled window shows each pixel of a frame of half its size as 2 x 2.
+    FrameScale = Doubled && UseSecondary ? 2 : 1;
+    if (FrameScale == 2) {
+        Width >>= 1;
+        Height >>= 1;
+    }
+    try {
+        ScreenImage = std::make_unique<TImage>(static_cast<int32_t>(Width), static_cast<int32_t>(Height));
+    } catch (const ESurfaceError& e) {
+        const std::string reason = std::string("Couldn't create the frame: ") + e.what();
+        LogError(reason, SrcInitialize);
+        Platform().StopVideo();
+        throw EFatalError(reason);
     }
     MouseObjects = std::make_unique<TMouseObjects>();
     CommandQueue = std::make_unique<TFIFOStringList>();
@@ -236,18 +224,13 @@ void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags)
         Finalize();
         OpenMode(width, height, depth, flags);
     }
-    ImageDepth = depth;
     ImageTarget = DrawTarget();
     Init_Audio();
 }
 
 void Finalize() {
     ImageTarget = nullptr;
-    if (ScreenImage) ScreenImage->Surface = nullptr;
     ScreenImage.reset();
-    if (UseSecondary) BackImage.reset();
-    VideoSurface = nullptr;
-    SecondarySurface = nullptr;
     if (AudioReady) {
         BASS_Free();
         LogStatus("BASS: Shutdown...", "QV_SDL, Finalize");
@@ -293,14 +276,7 @@ uint32_t TimeLeft() {
 }
 
 void Flip() {
-    if (UseSecondary && SecondarySurface && VideoSurface) {
-        if (Doubled) {
-            DoubleBlit(SecondarySurface, VideoSurface);
-        } else if (SDL_UpperBlit(SecondarySurface, nullptr, VideoSurface, nullptr) != 0) {
-            LogWarning("Flip Blit failed...", "QV_SDL, Flip");
-        }
-    }
-    if (VideoSurface) Platform().ShowScreen(VideoSurface);
+    if (ScreenImage) Platform().ShowScreen(*ScreenImage, FrameScale);
     ++FrameCount;
     Platform().FrameShown(FrameCount);
 }
@@ -358,11 +334,10 @@ void ReleaseKeys() {
 
 // ---------------------------------------------------------------- drawing
 
-TImage* DrawTarget() { return UseSecondary && BackImage ? BackImage.get() : ScreenImage.get(); }
+TImage* DrawTarget() { return ScreenImage.get(); }
 
 void ClearScreen(uint8_t r, uint8_t g, uint8_t b) {
-    SDL_Surface* s = UseSecondary ? SecondarySurface : VideoSurface;
-    if (s) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    if (ScreenImage) ScreenImage->FillRect(0, 0, ScreenImage->Width(), ScreenImage->Height(), r, g, b);
 }
 
 void DrawImage(int16_t x, int16_t y, TImage* image) {
@@ -400,44 +375,8 @@ void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b) {
     FillRect(x, y1, 1, y2 - y1 + 1, r, g, b);
 }
 
-void DoubleBlit(SDL_Surface* source, SDL_Surface* destination) {
-    if (!source || !destination) return;
-    if (destination->w < 2 * source->w || destination->h < 2 * source->h) return;
-    int bpp = source->format->BytesPerPixel;
-    if (bpp != destination->format->BytesPerPixel || bpp < 1 || bpp > 4) return;
-    bool lockS = MustLock(source), lockD = MustLock(destination);
-    if (lockS && SDL_LockSurface(source) != 0) return;
-    if (lockD && SDL_LockSurface(destination) != 0) {
-        if (lockS) SDL_UnlockSurface(source);
-        return;
-    }
-    const auto* srcRow = static_cast<const uint8_t*>(source->pixels);
-    auto* dstRow = static_cast<uint8_t*>(destination->pixels);
-    for (int y = 0; y < source->h; ++y) {
-        const uint8_t* s = srcRow;
-        uint8_t* d0 = dstRow;
-        uint8_t* d1 = dstRow + destination->pitch;
-        for (int x = 0; x < source->w; ++x) {
-            std::memcpy(d0, s, static_cast<size_t>(bpp));
-            std::memcpy(d0 + bpp, s, static_cast<size_t>(bpp));
-            std::memcpy(d1, s, static_cast<size_t>(bpp));
-            std::memcpy(d1 + bpp, s, static_cast<size_t>(bpp));
-            s += bpp;
-            d0 += 2 * bpp;
-            d1 += 2 * bpp;
-        }
-        srcRow += source->pitch;
-        dstRow += 2 * destination->pitch;
-    }
-    if (lockD) SDL_UnlockSurface(destination);
-    if (lockS) SDL_UnlockSurface(source);
-}
-
-bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName) {
-    if (!surface) return false;
-    SDL_RWops* rw = SDL_RWFromFile(fileName.c_str(), "wb");
-    if (!rw) return false;
-    return SDL_SaveBMP_RW(surface, rw, 1) == 0;
+bool SaveScreenBMP(const std::string& fileName) {
+    return ScreenImage && ScreenImage->SaveBMP(fileName, FrameScale);
 }
 
 }  // namespace QV_SDL

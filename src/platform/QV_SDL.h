@@ -21,8 +21,8 @@
 
 // Flag bits of Initialize beyond SDL's own.
 constexpr uint32_t QV_FULLSCREEN = 0x80000000u;  // SDL_FULLSCREEN
-constexpr uint32_t QV_DOUBLED = 0x08000000u;     // secondary surface shown with 2 x 2 pixels
-constexpr uint32_t QV_SECONDARY = 0x04000000u;   // draw on an off-screen surface
+constexpr uint32_t QV_DOUBLED = 0x08000000u;     // with QV_SECONDARY: the frame shown with 2 x 2 pixels
+constexpr uint32_t QV_SECONDARY = 0x04000000u;   // (the frame is always the engine's own image)
 
 // An event receiver with a rectangle (the base of every visual component).
 class TMouseObject : public TObject {
@@ -69,8 +69,9 @@ public:
 };
 
 // ---- platform state
+// The frame every drawing operation draws on (the engine's pixels, half
+// the window's size in a doubled window), shown by QV_SDL::Flip.
 extern std::unique_ptr<TImage> ScreenImage;
-extern std::unique_ptr<TImage> BackImage;
 extern uint32_t FramePeriod;
 extern uint32_t NextFrameDue;
 extern uint32_t FrameCount;
@@ -104,8 +105,7 @@ extern TTypedChars TypedChars;
 // call QV_SDL::Initialize, QV_SDL::Flip, ...).
 namespace QV_SDL {
 
-// The surface every drawing operation draws on: BackImage when a secondary
-// surface exists, else ScreenImage.
+// The image every drawing operation draws on: ScreenImage.
 TImage* DrawTarget();
 
 // Starts SDL's video and opens the window. A display that cannot be had
@@ -116,8 +116,8 @@ void Finalize();
 void Init_Audio();
 void SetFrameRate(uint32_t fps);
 uint32_t TimeLeft();
-// Shows the frame drawn (the secondary surface copied or doubled onto the
-// screen first) and tells the platform it was shown.
+// Shows the frame drawn (the platform uploads ScreenImage, doubled in a
+// doubled window) and tells the platform it was shown.
 void Flip();
 // Waits on the platform's clock until the next frame is due (the frame
 // pacing of the program's frame loop).
@@ -142,9 +142,9 @@ void FillBoxColor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t color
 void HLine(int16_t x, int16_t y, int16_t length, uint8_t r, uint8_t g, uint8_t b);
 void VLine(int16_t x, int16_t y1, int16_t y2, uint8_t r, uint8_t g, uint8_t b);
 
-void DoubleBlit(SDL_Surface* source, SDL_Surface* destination);
-// false when SDL could not write the file.
-bool SaveSurfaceBMP(SDL_Surface* surface, const std::string& fileName);
+// Writes the frame as the window shows it (doubled in a doubled window) as a
+// 24-bit BMP file; false without a window or when the file cannot be written.
+bool SaveScreenBMP(const std::string& fileName);
 
 }  // namespace QV_SDL
 

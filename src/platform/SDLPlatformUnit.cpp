@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "core/Logger.h"
+#include "graphics/ImageUnit.h"
 
 namespace {
 
@@ -21,12 +25,58 @@ void TSDLPlatform::Delay(uint32_t ms) { SDL_Delay(ms); }
 
 bool TSDLPlatform::StartVideo() { return SDL_Init(SDL_INIT_VIDEO) != -1; }
 
-SDL_Surface* TSDLPlatform::OpenScreen(int32_t width, int32_t height, int32_t depth, uint32_t flags) {
-    return SDL_SetVideoMode(width, height, depth, flags);
+bool UploadFrame(const TImage& frame, int32_t scale, SDL_Surface* surface) {
+    if (!surface || (scale != 1 && scale != 2)) return false;
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) return false;
+    const SDL_PixelFormat* format = surface->format;
+    const int bpp = format->BytesPerPixel;
+    // The engine's own layout needs no conversion.
+    const bool same = bpp == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0xFF00u && format->Bmask == 0xFFu;
+    const int32_t width = std::min(frame.Width(), surface->w / scale);
+    const int32_t height = std::min(frame.Height(), surface->h / scale);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* in = frame.Row(y);
+        for (int32_t copy = 0; copy < scale; ++copy) {
+            auto* out = static_cast<uint8_t*>(surface->pixels) + (y * scale + copy) * surface->pitch;
+            if (same && scale == 1) {
+                std::memcpy(out, in, static_cast<size_t>(width) * 4);
+                continue;
+            }
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t p = in[x];
+                const uint32_t value = same ? p : SDL_MapRGB(surface->format, PixelRed(p), PixelGreen(p), PixelBlue(p));
+                for (int32_t twice = 0; twice < scale; ++twice, out += bpp) {
+                    if (bpp == 4) std::memcpy(out, &value, 4);
+                    else if (bpp == 3) {
+                        out[format->Rshift / 8] = PixelRed(p);
+                        out[format->Gshift / 8] = PixelGreen(p);
+                        out[format->Bshift / 8] = PixelBlue(p);
+                    } else if (bpp == 2) {
+                        const uint16_t v = static_cast<uint16_t>(value);
+                        std::memcpy(out, &v, 2);
+                    } else {
+                        *out = static_cast<uint8_t>(value);
+                    }
+                }
+            }
+        }
+    }
+    if (lock) SDL_UnlockSurface(surface);
+    return true;
 }
 
-void TSDLPlatform::ShowScreen(SDL_Surface* screen) {
-    if (screen) SDL_Flip(screen);
+bool TSDLPlatform::OpenScreen(int32_t width, int32_t height, int32_t depth, uint32_t flags) {
+    return SDL_SetVideoMode(width, height, depth, flags) != nullptr;
+}
+
+// The window's surface is SDL's own (one a program), so that any SDL
+// platform installed later shows on the same window.
+void TSDLPlatform::ShowScreen(const TImage& frame, int32_t scale) {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen) return;
+    if (!UploadFrame(frame, scale, screen)) LogWarning("Cannot upload the frame", "SDLPlatformUnit, ShowScreen");
+    SDL_Flip(screen);
 }
 
 void TSDLPlatform::StopVideo() {

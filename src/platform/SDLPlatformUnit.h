@@ -2,14 +2,22 @@
 
 #include "platform/PlatformUnit.h"
 
+struct SDL_Surface;
+
+// Copies frame into surface (locked meanwhile where SDL wants it), each
+// pixel as scale x scale pixels from the top left corner; what does not fit
+// is left out. Any pixel format of SDL's; false when the surface cannot be
+// locked or scale is not 1 or 2.
+bool UploadFrame(const TImage& frame, int32_t scale, SDL_Surface* surface);
+
 // The platform on SDL 1.2: its clock, window, event queue and audio.
 class TSDLPlatform : public TPlatform {
 public:
     uint32_t Ticks() override;
     void Delay(uint32_t ms) override;
     bool StartVideo() override;
-    SDL_Surface* OpenScreen(int32_t width, int32_t height, int32_t depth, uint32_t flags) override;
-    void ShowScreen(SDL_Surface* screen) override;
+    bool OpenScreen(int32_t width, int32_t height, int32_t depth, uint32_t flags) override;
+    void ShowScreen(const TImage& frame, int32_t scale) override;
     void StopVideo() override;
     bool VideoStarted() override;
     void SetCaption(const std::string& caption) override;

@@ -45,7 +45,7 @@ int32_t LineHeight() {
 
 // The first frame of an image (animated images are frames side by side).
 void DrawFirstFrame(TImage* image, int32_t x, int32_t y) {
-    if (!image || !image->Surface) return;
+    if (!image || !image->HasPixels()) return;
     const int32_t width = image->FrameCount > 1 ? image->Width() / image->FrameCount : image->Width();
     QV_SDL::DrawImagePart(static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, width, image->Height(), image);
 }

@@ -70,12 +70,11 @@ int32_t ScrollStep(int32_t& position, int32_t target, int32_t (*speedOf)(int32_t
 
 TStarMap::TStarMap() {
     Sky.reset();
-    // Black, opaque at both ends and clear in the middle. Channels from the
-    // lowest byte up: alpha, blue, green, red.
-    TitleBar = TImage::CreateAlpha32(ViewWidth, StripHeight, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
+    // Black, opaque at both ends and clear in the middle.
+    TitleBar = TImage::CreateAlpha32(ViewWidth, StripHeight);
     for (int32_t x = 0; x < ViewWidth; ++x) {
         const uint32_t alpha = 255 - static_cast<uint32_t>(std::trunc(255.0 * std::sin(Pi * x / ViewWidth)));
-        for (int32_t y = 0; y < StripHeight; ++y) TitleBar->PutPixel(x, y, alpha);
+        for (int32_t y = 0; y < StripHeight; ++y) TitleBar->PutPixel(x, y, alpha << 24);
     }
     Circle = TImage::LoadImage("circle.tga");
     QV_SDL::DrawImageFile(0, 10, "logobig.tga");
@@ -158,7 +157,7 @@ int32_t TStarMap::ClampMapScroll(int32_t scroll) const {
 // Every ninth step of the stamp line from the fourth, the dot's corner at
 // the step's point less (3, 3).
 void TStarMap::DrawPath(const TImage& dot, const TMapData& from, const TMapData& to) {
-    if (!Sky || !Sky->Surface || !dot.Surface) return;
+    if (!Sky || !Sky->HasPixels() || !dot.HasPixels()) return;
     TLineSteps steps(TPoint{from.X, from.Y}, TPoint{to.X, to.Y});
     steps.KeepVisible(3, 3, dot.Width(), dot.Height(), Sky->Width(), Sky->Height());
     int64_t i = std::max<int64_t>(steps.First, 0);

@@ -15,14 +15,12 @@ namespace {
 const char* const LoadTag = "ISBInterpreterUnit, TISBInterpreter.Load";
 const char* const RunTag = "ISBInterpreterUnit, TISBInterpreter.Run";
 
-// Channel masks of the sub-images: red in the lowest byte, alpha in the highest.
-constexpr uint32_t SubRMask = 0x000000FF;
-constexpr uint32_t SubGMask = 0x0000FF00;
-constexpr uint32_t SubBMask = 0x00FF0000;
-constexpr uint32_t SubAMask = 0xFF000000;
-
-// SDL rectangles carry signed 16-bit positions; nothing beyond can be drawn.
-constexpr int64_t MaxSDLPosition = 32767;
+// The 32-bit values a program gives for sub-image pixels (raw values and
+// palette entries) hold red in the lowest byte and alpha in the highest;
+// the image's own value has red and blue the other way round.
+uint32_t SubImagePixel(uint32_t value) {
+    return (value & 0xFF00FF00u) | ((value & 0xFFu) << 16) | ((value >> 16) & 0xFFu);
+}
 
 }  // namespace
 
@@ -125,7 +123,7 @@ bool TISBInterpreter::ValidSlot(uint32_t slot) {
 TImage* TISBInterpreter::SlotImage(uint32_t slot) {
     if (!ValidSlot(slot)) return nullptr;
     TImage* image = Images[slot].get();
-    if (!image || !image->Surface) {
+    if (!image || !image->HasPixels()) {
         Warn("Empty slot! (" + IntToStr(static_cast<int64_t>(slot)) + ")");
         return nullptr;
     }
@@ -144,7 +142,7 @@ bool TISBInterpreter::PointAt(uint32_t index, TPoint& p) {
 TImage* TISBInterpreter::NewSubImage(uint32_t slot, int32_t w, int32_t h) {
     if (!ValidSlot(slot)) return nullptr;
     Images[slot].reset();
-    Images[slot] = TImage::CreateAlpha32(w, h, SubRMask, SubGMask, SubBMask, SubAMask);
+    Images[slot] = TImage::CreateAlpha32(w, h);
     return Images[slot].get();
 }
 
@@ -172,20 +170,19 @@ void TISBInterpreter::FillTarget(int64_t x, int64_t y, int64_t w, int64_t h, uin
     const int64_t x1 = std::min<int64_t>(x + w, Target->Width());
     const int64_t y1 = std::min<int64_t>(y + h, Target->Height());
     if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
-    if (x1 <= x0 || y1 <= y0 || x0 > MaxSDLPosition || y0 > MaxSDLPosition) return;
+    if (x1 <= x0 || y1 <= y0) return;
     Target->FillRectRaw(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
                         static_cast<int32_t>(y1 - y0), color);
 }
 
 void TISBInterpreter::DrawOnTarget(int64_t x, int64_t y, const TImage& source) {
-    if (!source.Surface) return;
+    if (!source.HasPixels()) return;
     const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
     const int64_t x1 = std::min<int64_t>(x + source.Width(), Target->Width());
     const int64_t y1 = std::min<int64_t>(y + source.Height(), Target->Height());
     if (!Spend(1 + (x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0))) return;
     if (x1 <= x0 || y1 <= y0) return;
     const int64_t srcX = x0 - x, srcY = y0 - y;
-    if (x0 > MaxSDLPosition || y0 > MaxSDLPosition || srcX > MaxSDLPosition || srcY > MaxSDLPosition) return;
     Target->DrawPart(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(srcX),
                      static_cast<int32_t>(srcY), static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0),
                      source);
@@ -301,12 +298,12 @@ bool TISBInterpreter::Execute(uint8_t opcode, TCursor& cursor) {
                 for (uint32_t c = 0; c < w; ++c) {
                     uint32_t value;
                     if (opcode == ISBOpcode::SubImage) {
-                        value = Palette[cursor.B()];
+                        value = SubImagePixel(Palette[cursor.B()]);
                     } else if (opcode == ISBOpcode::SubImageRGB) {
                         const uint8_t red = cursor.B(), green = cursor.B(), blue = cursor.B();
                         value = image ? image->MapRGB(red, green, blue) : 0;
                     } else {
-                        value = cursor.D();
+                        value = SubImagePixel(cursor.D());
                     }
                     if (image) image->PutPixel(static_cast<int32_t>(c), static_cast<int32_t>(r), value);
                 }

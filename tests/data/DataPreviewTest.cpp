@@ -28,7 +28,7 @@ const std::string ArchiveName = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
 const std::string PreviewDir = std::string(QM_BINARY_DIR) + "/data-preview/";
 
 bool Save(TImage& image, const std::string& name) {
-    return image.Surface && SDL_SaveBMP(image.Surface, (PreviewDir + name + ".bmp").c_str()) == 0;
+    return image.SaveBMP(PreviewDir + name + ".bmp");
 }
 
 class DataPreview : public ::testing::Test {
@@ -48,7 +48,7 @@ TEST_F(DataPreview, Pictures) {
     for (const char* name : {"tiles.tga", "player.tga", "enemy1.tga", "enemy2.tga", "enemy3.tga", "explosion.tga:D",
                              "circle.tga", "stars.tga", "path.tga", "logobig.tga", "logosml.tga", "qvlogol.tga"}) {
         auto image = TImage::LoadImage(name);
-        ASSERT_NE(image->Surface, nullptr) << name;
+        ASSERT_TRUE(image->HasPixels()) << name;
         int w = image->Width(), h = image->Height();
         int frames = image->Animated ? image->FrameCount : 1, fw = w / frames;
         TImage sheet(w + frames * 4 + 4, h + 8);
@@ -96,7 +96,7 @@ TEST_F(DataPreview, StarMaps) {
         TISBInterpreter isb;
         isb.Load(std::string(name));
         auto sky = isb.Run();
-        ASSERT_NE(sky->Surface, nullptr);
+        ASSERT_TRUE(sky->HasPixels());
         EXPECT_TRUE(Save(*sky, std::string("sky-") + (map == 0 ? "galaxy" : "solar")));
         // The screen's entries: the galaxy's stars then its link entry, the
         // solar map's link entry then its stars. Shown with the first four

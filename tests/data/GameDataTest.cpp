@@ -111,7 +111,7 @@ TEST_F(GameData, ImageListLoadsEveryImage) {
     }
     for (int32_t i = 0; i < Images->Count(); ++i) {
         TImage* image = Images->GetImage(i);
-        ASSERT_NE(image->Surface, nullptr) << Images->Strings(i);
+        ASSERT_TRUE(image->HasPixels()) << Images->Strings(i);
         std::string name = Images->Strings(i);
         int w = name == "Explosion" ? 128 : name == "3" ? 256 : 32;
         EXPECT_EQ(image->Width(), w) << name;
@@ -137,7 +137,7 @@ TEST_F(GameData, PicturesHaveTheirFramesAndFlags) {
     };
     for (const Expect& e : table) {
         auto image = TImage::LoadImage(e.name);
-        ASSERT_NE(image->Surface, nullptr) << e.name;
+        ASSERT_TRUE(image->HasPixels()) << e.name;
         EXPECT_EQ(image->Width(), e.w) << e.name;
         EXPECT_EQ(image->Height(), e.h) << e.name;
         EXPECT_TRUE(image->Animated) << e.name;
@@ -206,7 +206,7 @@ TEST_F(GameData, LogosFitTheirPlacesOnScreen) {
     auto big = TImage::LoadImage("logobig.tga");
     auto small = TImage::LoadImage("logosml.tga");
     auto maker = TImage::LoadImage("qvlogol.tga");
-    ASSERT_TRUE(big->Surface && small->Surface && maker->Surface);
+    ASSERT_TRUE(big->HasPixels() && small->HasPixels() && maker->HasPixels());
     EXPECT_LE(big->Width(), 640);
     EXPECT_LE(10 + big->Height(), 112);  // above the star-map heading and the menu box at 134
     EXPECT_LE(small->Width(), 160);     // the panel right of the 480-pixel view
@@ -260,7 +260,7 @@ TEST_F(GameData, StarMapProgramsDrawTheSky) {
         isb.Load(std::string(name));
         auto sky = isb.Run();
         ASSERT_NE(sky, nullptr);
-        ASSERT_NE(sky->Surface, nullptr);
+        ASSERT_TRUE(sky->HasPixels());
         EXPECT_EQ(sky->Width(), 1280) << name;
         EXPECT_EQ(sky->Height(), 320) << name;
         // The programs stay inside the format: the interpreter had nothing to make safe.

@@ -123,7 +123,7 @@ QVStream, version 2.03
 FastPaletteUnit, version 1.03
 RawPictureReaderFASTUnit, version 1.01a
 RawPictureUnit, version 1.26b
-ImageUnit, version 1.0.6
+ImageUnit, version 1.1.0
 QV_SDL, version 1.1.5
 QVINIFile, version 2.12
 QVFonts, version 2.36

@@ -388,10 +388,10 @@ TEST_F(FontFileTest, GsdAndBmpFonts) {
     WriteFileBytes("h.gsd", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}));
     WriteFileBytes("h.bmf", "");
     TGSDFont huge("h", 255, 255, 255);
-    EXPECT_EQ(huge.Page->Surface, nullptr);
+    EXPECT_FALSE(huge.Page->HasPixels());
     TLogCapture cap;
     huge.SetSize(2);
-    EXPECT_EQ(huge.Page->Surface, nullptr);
+    EXPECT_FALSE(huge.Page->HasPixels());
     EXPECT_EQ(cap.Lines(), std::vector<std::string>{
                                "[ImageUnit, TImage.CreateTinted] Grey picture is truncated! (65535x65535)"});
 }

@@ -66,7 +66,7 @@ TEST_F(ImageCollectionTest, LineForms) {
         EXPECT_EQ(item->Name, c.Name);
         EXPECT_EQ(Collection.Strings(before), c.Name);
         EXPECT_EQ(Picture(*item->Image), c.Rows);
-        if (item->Image->Surface) {
+        if (item->Image->HasPixels()) {
             EXPECT_EQ(item->Image->HasColorKey(), c.Keyed);
         }
         ASSERT_EQ(item->Mask != nullptr, c.Masked);
@@ -202,11 +202,11 @@ TEST_F(ImageCollectionTest, ListItemsAndSaveItems) {
     ASSERT_EQ(::chdir(saveDir.c_str()), 0);
     Collection.SaveItems();
     ASSERT_EQ(::chdir(old), 0);
-    SDL_Surface* saved = SDL_LoadBMP((saveDir + "IC_001.bmp").c_str());
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->w, 2);
-    EXPECT_EQ(saved->h, 1);
-    SDL_FreeSurface(saved);
+    const std::string saved = ReadFileBytes(saveDir + "IC_001.bmp");
+    ASSERT_GE(saved.size(), 26u);
+    EXPECT_EQ(saved.substr(0, 2), "BM");
+    EXPECT_EQ(saved[18], 2);  // width
+    EXPECT_EQ(saved[22], 1);  // height
     EXPECT_TRUE(FileExists(saveDir + "IC_000.bmp"));
     EXPECT_FALSE(FileExists(saveDir + "IC_002.bmp"));  // no surface, nothing to write
 }

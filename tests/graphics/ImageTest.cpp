@@ -12,90 +12,77 @@
 
 namespace {
 
-TEST(ImageTest, EmptyImageHasNoSurfaceAndNeutralFields) {
+TEST(ImageTest, EmptyImageHasNoPixelsAndNeutralFields) {
     TImage image;
-    EXPECT_EQ(image.Surface, nullptr);
+    EXPECT_FALSE(image.HasPixels());
     EXPECT_FALSE(image.Animated || image.RandomStartFrame || image.Looped || image.Manual || image.ColorKeyed);
     EXPECT_EQ(image.FrameCount + image.FrameDelay + image.LoopPause + image.StartFrame, 0);
-    // Drawing on or from an image without a surface does nothing.
+    // Drawing on or from an image without pixels does nothing.
     TImage other(2, 2);
     image.Draw(0, 0, other);
     other.Draw(0, 0, image);
     image.FillRect(0, 0, 1, 1, 255, 0, 0);
-    // So do the surface operations: a 0 x 0 image without key that saves nothing.
-    image.SetColorKey(0);
+    EXPECT_EQ(Picture(other), (std::vector<std::string>{"KK", "KK"}));
+    // A 0 x 0 image that saves nothing.
     image.SetAlpha(10);
-    image.ClearColorKey();
     EXPECT_EQ(image.Width() + image.Height(), 0);
     EXPECT_FALSE(image.HasColorKey());
-    EXPECT_TRUE(image.Lock());
-    image.Unlock();
     EXPECT_FALSE(image.SaveBMP(TestDir() + "none.bmp"));
 }
 
-// The surface operations act on the surface as SDL sees it.
-TEST(ImageTest, SurfaceOperations) {
+TEST(ImageTest, KeyAlphaAndSavedBMP) {
     TImage image(5, 3);
     EXPECT_EQ(image.Width(), 5);
     EXPECT_EQ(image.Height(), 3);
-    EXPECT_EQ(image.MapRGB(1, 2, 3), SDL_MapRGB(image.Surface->format, 1, 2, 3));
+    EXPECT_EQ(image.MapRGB(1, 2, 3), 0x010203u);
     image.SetColorKey(image.MapRGB(1, 2, 3));
     EXPECT_TRUE(image.HasColorKey());
-    EXPECT_EQ(image.Surface->format->colorkey, image.MapRGB(1, 2, 3));
-    ASSERT_TRUE(image.Lock());
+    EXPECT_EQ(image.ColorKey(), 0x010203u);
     image.PutPixelRGB(4, 2, 9, 8, 7);
-    image.Unlock();
     EXPECT_EQ(RGBAt(image, 4, 2), (TRGB{9, 8, 7}));
     image.ClearColorKey();
     EXPECT_FALSE(image.HasColorKey());
+    EXPECT_EQ(image.SurfaceAlpha(), 255);
     image.SetAlpha(160);
-    EXPECT_TRUE(image.Surface->flags & SDL_SRCALPHA);
-    EXPECT_EQ(image.Surface->format->alpha, 160);
-    ASSERT_TRUE(image.SaveBMP(TestDir() + "ops.bmp"));
-    SDL_Surface* saved = SDL_LoadBMP((TestDir() + "ops.bmp").c_str());
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->w, 5);
-    SDL_FreeSurface(saved);
-}
-
-// Raw pixel access for every pixel size: values round-trip, 3-byte pixels are
-// stored least significant byte first, neighbours stay untouched.
-TEST(ImageTest, PixelAccessAtEveryDepth) {
-    struct Case {
-        int32_t Depth;
-        uint32_t Value;
-        std::vector<uint8_t> Bytes;
-    };
-    const Case cases[] = {
-        {8, 0xAB, {0xAB}},
-        {16, 0xBEEF, {0xEF, 0xBE}},
-        {24, 0x123456, {0x56, 0x34, 0x12}},
-        {32, 0x89ABCDEF, {0xEF, 0xCD, 0xAB, 0x89}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Depth);
-        TDepthScope depth(c.Depth);
-        TImage image(3, 2);
-        ASSERT_NE(image.Surface, nullptr);
-        EXPECT_EQ(image.Width(), 3);
-        EXPECT_EQ(image.Height(), 2);
-        EXPECT_EQ(image.Surface->format->BitsPerPixel, c.Depth);
-        image.PutPixel(1, 1, c.Value);
-        EXPECT_EQ(image.GetPixel(1, 1), c.Value);
-        EXPECT_EQ(image.GetPixel(0, 1), 0u);
-        EXPECT_EQ(image.GetPixel(2, 1), 0u);
-        EXPECT_EQ(image.GetPixel(1, 0), 0u);
-        const uint8_t* p = static_cast<const uint8_t*>(image.Surface->pixels) + image.Surface->pitch +
-                           image.Surface->format->BytesPerPixel;
-        EXPECT_EQ(std::vector<uint8_t>(p, p + c.Bytes.size()), c.Bytes);
+    EXPECT_EQ(image.SurfaceAlpha(), 160);
+    // The BMP of 24 bits, rows bottom-up padded to 4 bytes; doubled at scale 2.
+    for (int32_t scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const std::string file = TestDir() + "ops" + std::to_string(scale) + ".bmp";
+        ASSERT_TRUE(image.SaveBMP(file, scale));
+        const std::string bytes = ReadFileBytes(file);
+        const size_t row = (size_t(5 * scale) * 3 + 3) & ~size_t(3);
+        ASSERT_EQ(bytes.size(), 54 + row * 3 * size_t(scale));
+        EXPECT_EQ(bytes.substr(0, 2), "BM");
+        EXPECT_EQ(uint8_t(bytes[18]), 5 * scale);
+        EXPECT_EQ(uint8_t(bytes[22]), 3 * scale);
+        EXPECT_EQ(uint8_t(bytes[28]), 24);
+        // (4, 2) is the bottom row's last pixel: blue, green, red.
+        for (int32_t copy = 0; copy < scale; ++copy)
+            EXPECT_EQ(bytes.substr(54 + size_t(copy) * row + size_t(4 * scale + copy) * 3, 3), "\x07\x08\x09");
     }
+    EXPECT_FALSE(image.SaveBMP(TestDir() + "no/dir/x.bmp"));
 }
 
-TEST(ImageTest, NewSurfacesUseDefaultMasksAndStartBlack) {
-    TDepthScope depth(24);
+// Opaque images keep 24 bits of a pixel value, images with per-pixel alpha
+// all 32; rows lie one after the other, neighbours stay untouched.
+TEST(ImageTest, PixelAccess) {
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        std::unique_ptr<TImage> image = alpha ? TImage::CreateAlpha32(3, 2) : std::make_unique<TImage>(3, 2);
+        EXPECT_EQ(image->HasAlpha(), alpha);
+        image->PutPixel(1, 1, 0x89ABCDEF);
+        EXPECT_EQ(image->GetPixel(1, 1), alpha ? 0x89ABCDEFu : 0x00ABCDEFu);
+        EXPECT_EQ(image->Row(1)[1], image->GetPixel(1, 1));
+        EXPECT_EQ(image->Row(0) + 3, image->Row(1));
+        EXPECT_EQ(image->GetPixel(0, 1), 0u);
+        EXPECT_EQ(image->GetPixel(2, 1), 0u);
+        EXPECT_EQ(image->GetPixel(1, 0), 0u);
+        EXPECT_EQ(image->MapRGB(0x12, 0x34, 0x56), alpha ? 0xFF123456u : 0x123456u);
+        image->FillRectRaw(0, 0, 1, 1, 0xFF654321u);
+        EXPECT_EQ(image->GetPixel(0, 0), alpha ? 0xFF654321u : 0x654321u);
+    }
     TImage image(2, 2);
-    EXPECT_EQ(image.Surface->format->Rmask, 0xFF0000u);
-    EXPECT_EQ(image.Surface->format->Bmask, 0x0000FFu);
     image.PutPixelRGB(1, 0, 0x12, 0x34, 0x56);
     EXPECT_EQ(image.GetPixel(1, 0), 0x123456u);
     EXPECT_EQ(Picture(image), (std::vector<std::string>{"K?", "KK"}));
@@ -115,32 +102,103 @@ TEST(ImageTest, SurfaceThatCannotBeMadeRaisesAndLogs) {
     }
 }
 
-TEST(ImageTest, AlphaImagesHaveTheirMasksStartClearAndBlend) {
-    auto bar = TImage::CreateAlpha32(3, 2, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
-    ASSERT_NE(bar->Surface, nullptr);
-    const SDL_PixelFormat* f = bar->Surface->format;
-    EXPECT_EQ(f->BitsPerPixel, 32);
-    EXPECT_EQ(f->Rmask, 0xFF000000u);
-    EXPECT_EQ(f->Amask, 0x000000FFu);
-    EXPECT_TRUE(bar->Surface->flags & SDL_SRCALPHA);
+TEST(ImageTest, AlphaImagesStartClearAndBlend) {
+    auto bar = TImage::CreateAlpha32(3, 2);
+    ASSERT_TRUE(bar->HasPixels());
+    EXPECT_TRUE(bar->HasAlpha());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(bar->GetPixel(x, y), 0u);
     // Black at alpha 255, 128 and 0 over white.
-    bar->PutPixel(0, 0, 0xFF);
-    bar->PutPixel(1, 0, 0x80);
-    TDepthScope depth(32);
+    bar->PutPixel(0, 0, 0xFF000000u);
+    bar->PutPixel(1, 0, 0x80000000u);
     TImage white(3, 1);
     white.FillRect(0, 0, 3, 1, 255, 255, 255);
     white.Draw(0, 0, *bar);
-    Uint8 r, g, b;
-    const int expected[] = {0, 127, 255};
-    for (int x = 0; x < 3; ++x) {
-        SDL_GetRGB(white.GetPixel(x, 0), white.Surface->format, &r, &g, &b);
-        EXPECT_NEAR(r, expected[x], 1) << x;
+    EXPECT_EQ(white.GetPixel(0, 0), 0x010101u);
+    EXPECT_EQ(white.GetPixel(1, 0), 0x808080u);
+    EXPECT_EQ(white.GetPixel(2, 0), 0xFFFFFFu);
+    // Beyond the widest image: the surface error.
+    EXPECT_THROW(TImage::CreateAlpha32(MaxSurfaceSize + 1, 1), ESurfaceError);
+    EXPECT_TRUE(TImage::CreateAlpha32(MaxSurfaceSize, 1)->HasPixels());
+}
+
+// One source pixel drawn on one destination pixel, by the kind of source:
+// the values are those of the blits the game drew with before its images
+// owned their pixels (SDL 1.2's arithmetic, measured over every source,
+// destination and alpha).
+TEST(ImageTest, BlitArithmetic) {
+    enum TKind { Copy, Keyed, Surface, KeyedSurface, PerPixel };
+    struct Case {
+        TKind Kind;
+        uint32_t Source, Destination;
+        int32_t Alpha;  // surface alpha
+        uint32_t Expected;
+    };
+    const Case cases[] = {
+        {Copy, 0x000000, 0xFFFFFF, 255, 0x000000},
+        {Keyed, 0x000000, 0xFFFFFF, 255, 0x000000},   // not the key (0x123456): copied
+        {Keyed, 0x123456, 0xABCDEF, 255, 0xABCDEF},   // the key: left out
+        {Keyed, 0x123457, 0xABCDEF, 255, 0x123457},
+        {Surface, 0xFF8000, 0x204060, 160, 0xAB6824},  // the pause shade's alpha
+        {Surface, 0x040818, 0xC86432, 208, 0x28191C},  // the message box's
+        {Surface, 0xFF8000, 0x204060, 128, 0x8F6030},
+        {Surface, 0xFF8000, 0x204060, 0, 0x204060},
+        {Surface, 0xFF8000, 0x204060, 255, 0xFF8000},
+        {KeyedSurface, 0x345678, 0x00CDEF, 100, 0x159FC1},
+        {KeyedSurface, 0x123456, 0x00CDEF, 100, 0x00CDEF},
+        {PerPixel, 0x01FF8000, 0x0000FF, 255, 0x0101FF},
+        {PerPixel, 0x00FF8000, 0x0000FF, 255, 0x0000FF},
+        {PerPixel, 0xFF000000, 0xFFFFFF, 255, 0x010101},
+        {PerPixel, 0xFFFFFFFF, 0x000000, 255, 0xFFFFFF},
+        {PerPixel, 0x80C80A00, 0x6432FF, 255, 0x961E80},
+        {PerPixel, 0x80C80A00, 0x6432FF, 10, 0x961E80},  // surface alpha plays no part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Kind) + " " + std::to_string(c.Source) + " " + std::to_string(c.Alpha));
+        std::unique_ptr<TImage> source = c.Kind == PerPixel ? TImage::CreateAlpha32(1, 1) : std::make_unique<TImage>(1, 1);
+        source->PutPixel(0, 0, c.Source);
+        if (c.Kind == Keyed || c.Kind == KeyedSurface || c.Kind == PerPixel) source->SetColorKey(0x123456);
+        source->SetAlpha(static_cast<uint8_t>(c.Alpha));
+        TImage target(1, 1);
+        target.PutPixel(0, 0, c.Destination);
+        target.Draw(0, 0, *source);
+        EXPECT_EQ(target.GetPixel(0, 0), c.Expected);
+        // On an image with per-pixel alpha the colour is the same and the
+        // alpha stays, or becomes opaque under an opaque pixel.
+        auto clear = TImage::CreateAlpha32(1, 1);
+        clear->PutPixel(0, 0, 0x40000000u | c.Destination);
+        clear->Draw(0, 0, *source);
+        const bool copied = c.Kind == Copy || (c.Kind == Keyed && c.Source != 0x123456) ||
+                            (c.Kind == Surface && c.Alpha == 255);
+        EXPECT_EQ(clear->GetPixel(0, 0), (copied ? 0xFF000000u : 0x40000000u) | c.Expected);
     }
-    // Beyond the widest surface SDL makes: the surface error.
-    EXPECT_THROW(TImage::CreateAlpha32(MaxSurfaceSize + 1, 1, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u), ESurfaceError);
-    EXPECT_NE(TImage::CreateAlpha32(MaxSurfaceSize, 1, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u)->Surface, nullptr);
+}
+
+// A source of distinct pixels drawn at every position around and inside the
+// target, whole and in parts reaching past every edge of the source: each
+// target pixel either comes from the source pixel over it or stays.
+TEST(ImageTest, DrawPartClipsAtEveryEdge) {
+    TImage source(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) source.PutPixel(x, y, uint32_t(0x100 + y * 3 + x));
+    const int32_t parts[][4] = {{0, 0, 3, 2}, {1, 0, 2, 2}, {-1, -1, 3, 2}, {2, 1, 5, 5}, {-5, 0, 20, 1}, {1, 1, 0, 1}};
+    for (const auto& part : parts)
+        for (int32_t y = -4; y <= 5; ++y)
+            for (int32_t x = -4; x <= 6; ++x) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y) + " part " + std::to_string(part[0]) + "," +
+                             std::to_string(part[1]) + " " + std::to_string(part[2]) + "x" + std::to_string(part[3]));
+                TImage target(4, 3);
+                target.FillRectRaw(0, 0, 4, 3, 0xEEEEEE);
+                target.DrawPart(x, y, part[0], part[1], part[2], part[3], source);
+                for (int32_t ty = 0; ty < 3; ++ty)
+                    for (int32_t tx = 0; tx < 4; ++tx) {
+                        const int32_t sx = part[0] + tx - x, sy = part[1] + ty - y;
+                        const bool inPart = sx >= part[0] && sx < part[0] + part[2] && sy >= part[1] && sy < part[1] + part[3];
+                        const bool inSource = sx >= 0 && sx < 3 && sy >= 0 && sy < 2;
+                        ASSERT_EQ(target.GetPixel(tx, ty), inPart && inSource ? source.GetPixel(sx, sy) : 0xEEEEEEu)
+                            << tx << "," << ty;
+                    }
+            }
 }
 
 TEST(ImageTest, FillsAndLinesCoverExactlyTheirRectangles) {
@@ -148,9 +206,9 @@ TEST(ImageTest, FillsAndLinesCoverExactlyTheirRectangles) {
     image.FillRect(1, 1, 3, 2, 255, 0, 0);
     image.HLine(0, 3, 4, 0, 255, 0);
     image.VLine(5, 0, 3, 0, 0, 255);
-    image.FillRectRaw(0, 0, 2, 1, SDL_MapRGB(image.Surface->format, 255, 255, 255));
-    image.HLineRaw(3, 0, 1, SDL_MapRGB(image.Surface->format, 255, 0, 0));
-    image.VLineRaw(4, 3, 5, SDL_MapRGB(image.Surface->format, 0, 0, 255));  // clipped at the bottom
+    image.FillRectRaw(0, 0, 2, 1, image.MapRGB(255, 255, 255));
+    image.HLineRaw(3, 0, 1, image.MapRGB(255, 0, 0));
+    image.VLineRaw(4, 3, 5, image.MapRGB(0, 0, 255));  // clipped at the bottom
     image.FillRect(-2, -2, 3, 3, 0, 255, 0);                                 // clipped at the top left
     EXPECT_EQ(Picture(image), (std::vector<std::string>{
                                   "GWKRKB",
@@ -191,7 +249,7 @@ TEST(ImageTest, CreateTintedColoursGreyLevelsAndKeepsStreamPosition) {
     grey.SetPosition(2);
     auto image = TImage::CreateTinted(grey, 200, 100, 50);
     EXPECT_EQ(grey.Position(), 2);
-    ASSERT_NE(image->Surface, nullptr);
+    ASSERT_TRUE(image->HasPixels());
     EXPECT_FALSE(image->HasColorKey());
     EXPECT_EQ(RGBAt(*image, 0, 0), (TRGB{0, 0, 0}));
     EXPECT_EQ(RGBAt(*image, 1, 0), (TRGB{200, 100, 50}));
@@ -206,7 +264,7 @@ TEST(ImageTest, CreateTintedRefusesAPageShorterThanItsSize) {
     grey.WriteU16(0);
     TLogCapture cap;
     auto image = TImage::CreateTinted(grey, 255, 255, 255);
-    EXPECT_EQ(image->Surface, nullptr);
+    EXPECT_FALSE(image->HasPixels());
     EXPECT_TRUE(cap.Contains("[ImageUnit, TImage.CreateTinted] Grey picture is truncated! (4000x4000)")) << cap.Text();
 }
 
@@ -264,7 +322,7 @@ TEST(ImageTest, AnimationDataComesFromTheInfoBlock) {
         picture.Info = c.Info;
         TLogCapture cap;
         auto image = TImage::CreateFromRawPicture(picture);
-        ASSERT_NE(image->Surface, nullptr);
+        ASSERT_TRUE(image->HasPixels());
         EXPECT_EQ(Picture(*image), (std::vector<std::string>{"KRKK", "KKK?"}));
         EXPECT_EQ(RGBAt(*image, 3, 1), (TRGB{0, 0, 0x80}));
         EXPECT_EQ(image->Animated, c.Animated);
@@ -278,7 +336,7 @@ TEST(ImageTest, AnimationDataComesFromTheInfoBlock) {
         EXPECT_EQ(image->StartFrame, 0);
         EXPECT_EQ(image->HasColorKey(), c.Keyed);
         if (c.Keyed) {
-            EXPECT_EQ(image->Surface->format->colorkey, 0u);
+            EXPECT_EQ(image->ColorKey(), 0u);
         }
         EXPECT_TRUE(cap.Contains("<ImageUnit, TImage.CreateFromRawPicture> 4, 2, " + std::to_string(c.Kind)))
             << cap.Text();
@@ -353,7 +411,7 @@ TEST(ImageTest, LoadImageAppliesFrameSelectionsAndTransformations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Suffix);
         auto image = TImage::LoadImage(file + c.Suffix);
-        ASSERT_NE(image->Surface, nullptr);
+        ASSERT_TRUE(image->HasPixels());
         EXPECT_EQ(Picture(*image), c.Rows);
         EXPECT_EQ(image->FrameCount, c.Frames);
         EXPECT_TRUE(image->Animated);
@@ -390,7 +448,7 @@ TEST(ImageTest, LoadImageFailures) {
     // An unreadable picture gives an image without a surface.
     TLogCapture cap;
     auto image = TImage::LoadImage(TestDir() + "nothing.xyz[1]");
-    EXPECT_EQ(image->Surface, nullptr);
+    EXPECT_FALSE(image->HasPixels());
     EXPECT_TRUE(cap.Contains("<ImageUnit, TImage.Create> Loading failed.")) << cap.Text();
 
     // Frame counts that leave no frame to cut: the selection is ignored.
@@ -422,7 +480,6 @@ TEST(ImageTest, LoadImageFailures) {
 }
 
 TEST(ImageTest, GreySnapshotBytes) {
-    TDepthScope depth(32);
     TImage img(3, 2);
     img.PutPixelRGB(0, 0, 255, 255, 255);
     img.PutPixelRGB(1, 0, 255, 0, 0);

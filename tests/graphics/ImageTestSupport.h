@@ -2,8 +2,6 @@
 
 // Helpers shared by the image, collection and font tests.
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -12,32 +10,19 @@
 #include "common/TestSupport.h"
 #include "graphics/ImageUnit.h"
 
-// Sets ImageDepth for the lifetime of the object.
-class TDepthScope {
-public:
-    explicit TDepthScope(int32_t depth) : Saved(ImageDepth) { ImageDepth = depth; }
-    ~TDepthScope() { ImageDepth = Saved; }
-
-private:
-    int32_t Saved;
-};
-
 using TRGB = std::tuple<int, int, int>;
 
-// The colour at (x, y), locking the surface where SDL requires it.
+// The colour at (x, y).
 inline TRGB RGBAt(const TImage& image, int32_t x, int32_t y) {
-    image.Lock();
-    Uint8 r, g, b;
-    SDL_GetRGB(image.GetPixel(x, y), image.Surface->format, &r, &g, &b);
-    image.Unlock();
-    return {r, g, b};
+    const uint32_t p = image.GetPixel(x, y);
+    return {PixelRed(p), PixelGreen(p), PixelBlue(p)};
 }
 
 // The image as rows of letters: K black, W white, R red, G green, B blue,
 // Y yellow, ? anything else.
 inline std::vector<std::string> Picture(const TImage& image) {
     std::vector<std::string> rows;
-    if (!image.Surface) return rows;
+    if (!image.HasPixels()) return rows;
     for (int32_t y = 0; y < image.Height(); ++y) {
         std::string row;
         for (int32_t x = 0; x < image.Width(); ++x) {

@@ -1,39 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "common/TestSupport.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/MaskUnit.h"
 
 QM_TEST_UNITS("MaskUnit");
 
-namespace {
-
-// Restores ImageDepth after a test changed it.
-struct DepthGuard {
-    int32_t Saved = ImageDepth;
-    ~DepthGuard() { ImageDepth = Saved; }
-};
-
-}  // namespace
-
 TEST(MaskTest, BlackIsTransparentAndEveryOtherColourGetsTheMark) {
-    DepthGuard guard;
-    for (int32_t depth : {16, 24, 32}) {
-        SCOPED_TRACE(depth);
-        ImageDepth = depth;
-        TImage image(3, 2);
-        image.PutPixelRGB(1, 0, 255, 0, 0);
-        image.PutPixelRGB(0, 1, 1, 1, 1);      // near-black is still opaque (non-zero pixel)
-        image.PutPixelRGB(2, 1, 255, 255, 255);
-        TMask mask(image, 7);
-        EXPECT_EQ(mask.Width, 3);
-        EXPECT_EQ(mask.Height, 2);
-        // 16-bit surfaces lose the low bits: (1, 1, 1) becomes pixel value 0 there.
-        const uint8_t nearBlack = depth == 16 ? 0 : 7;
-        EXPECT_EQ(mask.Data, (std::vector<uint8_t>{0, 7, 0, nearBlack, 0, 7}));
-    }
+    TImage image(3, 2);
+    image.PutPixelRGB(1, 0, 255, 0, 0);
+    image.PutPixelRGB(0, 1, 1, 1, 1);  // near-black is still opaque (non-zero pixel)
+    image.PutPixelRGB(2, 1, 255, 255, 255);
+    TMask mask(image, 7);
+    EXPECT_EQ(mask.Width, 3);
+    EXPECT_EQ(mask.Height, 2);
+    EXPECT_EQ(mask.Data, (std::vector<uint8_t>{0, 7, 0, 7, 0, 7}));
 }
 
 TEST(MaskTest, TwoByOneImageGivesZeroAndMark) {
@@ -67,15 +48,13 @@ TEST(MaskTest, CreateFromImageReplacesEarlierContents) {
 }
 
 TEST(MaskTest, ReadsRunLengthEncodedColourKeyedImagesThroughTheLock) {
-    // A colour-keyed image that has been blitted is held run-length encoded
-    // by SDL; its pixels are only there while the surface is locked.
+    // A colour-keyed image that has been drawn: the key plays no part in the mask.
     TImage image(3, 1);
     image.PutPixelRGB(0, 0, 10, 20, 30);
     image.PutPixelRGB(2, 0, 255, 255, 255);
     image.SetColorKey(0);
     TImage screen(3, 1);
     screen.Draw(0, 0, image);
-    ASSERT_TRUE(SDL_MUSTLOCK(image.Surface));
     TMask mask(image, 1);
     EXPECT_EQ(mask.Data, (std::vector<uint8_t>{1, 0, 1}));
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <set>
 #include <string>
 
@@ -108,8 +106,8 @@ TEST(NormalFontTest, LoadNormalFontMeasuresAndDrawsInTheChosenColour) {
     TImage target(24, 16);
     target.FillRect(0, 0, 24, 16, 0, 0, 255);
     font->DrawTextTo(target, "A", 8, 0, 0);
-    const uint32_t colour = SDL_MapRGB(target.Surface->format, 200, 100, 50);
-    const uint32_t blue = SDL_MapRGB(target.Surface->format, 0, 0, 255);
+    const uint32_t colour = target.MapRGB(200, 100, 50);
+    const uint32_t blue = target.MapRGB(0, 0, 255);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x) {
             const bool ink = x >= 8 && x < 16 && Ink('A', x - 8, y);
@@ -125,8 +123,8 @@ TEST(NormalFontTest, CreateNormalFontMakesTheWhiteFont) {
     EXPECT_EQ(NormalFont->ColorB, 255);
     TImage target(8, 16);
     NormalFont->DrawTextTo(target, "\xDB", 0, 0, 0);
-    EXPECT_EQ(target.GetPixel(0, 0), SDL_MapRGB(target.Surface->format, 255, 255, 255));
-    EXPECT_EQ(target.GetPixel(7, 14), SDL_MapRGB(target.Surface->format, 255, 255, 255));
+    EXPECT_EQ(target.GetPixel(0, 0), target.MapRGB(255, 255, 255));
+    EXPECT_EQ(target.GetPixel(7, 14), target.MapRGB(255, 255, 255));
     EXPECT_EQ(target.GetPixel(0, 15), 0u);
     NormalFont.reset();
 }

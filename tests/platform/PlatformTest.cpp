@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -77,7 +78,6 @@ TEST(Platform, StartAndStopLogLines) {
         FakeClock clock;
         QV_SDL::SetFrameRate(60);
         EXPECT_EQ(FramePeriod, 16u);
-        EXPECT_EQ(ImageDepth, 32);
         ASSERT_NE(QV_SDL::DrawTarget(), nullptr);
         EXPECT_EQ(QV_SDL::DrawTarget(), ScreenImage.get());
         FrameAndPace();  // late: waits a whole period
@@ -222,20 +222,33 @@ TEST(Platform, DispatchOrderAndTraces) {
     }
 }
 
-TEST(Platform, SecondarySurfaceDoubled) {
+// The frame of a doubled window is half its size; the window and the saved
+// screenshot show each of its pixels as 2 x 2.
+TEST(Platform, DoubledWindowShowsTheFrameTwiceAsLarge) {
+    EXPECT_FALSE(QV_SDL::SaveScreenBMP(TestDir() + "nowindow.bmp"));
     Screen s(QV_SECONDARY | QV_DOUBLED, 640, 480);
-    ASSERT_NE(BackImage, nullptr);
-    EXPECT_EQ(QV_SDL::DrawTarget(), BackImage.get());
-    EXPECT_EQ(BackImage->Width(), 320);
-    EXPECT_EQ(BackImage->Height(), 240);
+    ASSERT_NE(ScreenImage, nullptr);
+    EXPECT_EQ(QV_SDL::DrawTarget(), ScreenImage.get());
+    EXPECT_EQ(ScreenImage->Width(), 320);
+    EXPECT_EQ(ScreenImage->Height(), 240);
     FakeClock clock;
     QV_SDL::FillRect(1, 2, 1, 1, 255, 0, 0);
     QV_SDL::Flip();
-    SDL_Surface* v = ScreenImage->Surface;
-    uint32_t red = SDL_MapRGB(v->format, 255, 0, 0);
+    SDL_Surface* v = SDL_GetVideoSurface();
+    ASSERT_TRUE(v && v->w == 640 && v->format->BytesPerPixel == 4);
+    const uint32_t red = SDL_MapRGB(v->format, 255, 0, 0);
     for (int y = 3; y <= 6; ++y)
-        for (int x = 1; x <= 4; ++x)
-            EXPECT_EQ(ScreenImage->GetPixel(x, y), (x >= 2 && x <= 3 && y >= 4 && y <= 5) ? red : 0u) << x << "," << y;
+        for (int x = 1; x <= 4; ++x) {
+            const uint32_t shown = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v->pixels) + y * v->pitch)[x];
+            EXPECT_EQ(shown, (x >= 2 && x <= 3 && y >= 4 && y <= 5) ? red : 0u) << x << "," << y;
+        }
+    const std::string file = TestDir() + "doubled.bmp";
+    ASSERT_TRUE(QV_SDL::SaveScreenBMP(file));
+    const std::string bytes = ReadFileBytes(file);
+    ASSERT_EQ(bytes.size(), 54u + 640u * 480u * 3u);
+    // Row 4 from the top is row 475 from the bottom; pixels 2 and 3 are red.
+    const size_t row4 = 54 + size_t(475) * 640 * 3;
+    EXPECT_EQ(bytes.substr(row4 + 3, 9), std::string("\0\0\0\0\0\xFF\0\0\xFF", 9));
 }
 
 TEST(Platform, FullScreenIsOpenedWindowedFirstThenReopened) {
@@ -244,7 +257,7 @@ TEST(Platform, FullScreenIsOpenedWindowedFirstThenReopened) {
         Screen s(QV_FULLSCREEN);
         ASSERT_NE(ScreenImage, nullptr);
         EXPECT_EQ(ScreenImage->Width(), 64);
-        EXPECT_NE(ScreenImage->Surface->flags & SDL_FULLSCREEN, 0u);
+        EXPECT_TRUE(Platform().IsFullScreen());
     }
     // The windowed opening is closed before the full-screen one: audio starts once.
     auto lines = cap.Lines();
@@ -294,45 +307,35 @@ TEST(Platform, DrawingCutsRectanglesToTheSurface) {
     }
 }
 
-TEST(Platform, DoubleBlitPixelSizes) {
-    for (int bpp : {8, 16, 24, 32}) {
-        SDL_Surface* src = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, bpp, 0, 0, 0, 0);
-        SDL_Surface* dst = SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 4, bpp, 0, 0, 0, 0);
-        ASSERT_TRUE(src && dst);
-        SDL_FillRect(dst, nullptr, 0);
-        TImage s, d;
-        s.Surface = src;
-        d.Surface = dst;
-        uint32_t values[4] = {1, 2, 3, 4};
-        for (int i = 0; i < 4; ++i) s.PutPixel(i % 2, i / 2, values[i]);
-        QV_SDL::DoubleBlit(src, dst);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(d.GetPixel(x, y), x < 4 ? values[(y / 2) * 2 + x / 2] : 0u) << bpp << " bpp " << x << "," << y;
-        // A destination less than twice the source gets nothing.
-        SDL_Surface* small = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 4, bpp, 0, 0, 0, 0);
-        SDL_FillRect(small, nullptr, 0);
-        TImage sm;
-        sm.Surface = small;
-        QV_SDL::DoubleBlit(src, small);
-        EXPECT_EQ(sm.GetPixel(0, 0), 0u);
-    }
-}
-
-TEST(Platform, MustLockAndSaveBMP) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
-    EXPECT_FALSE(MustLock(s));
-    std::string file = TestDir() + "shot.bmp";
-    EXPECT_TRUE(QV_SDL::SaveSurfaceBMP(s, file));
-    EXPECT_EQ(ReadFileBytes(file).substr(0, 2), "BM");
-    EXPECT_FALSE(QV_SDL::SaveSurfaceBMP(s, TestDir() + "no/dir/x.bmp"));
-    // A colour-keyed surface is run-length encoded by its first blit and must then be locked.
-    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
-    SDL_Surface* t = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
-    SDL_BlitSurface(s, nullptr, t, nullptr);
-    EXPECT_TRUE(MustLock(s));
-    SDL_FreeSurface(t);
-    SDL_FreeSurface(s);
+// The frame reaches surfaces of every true-colour depth, at scale 1 and 2;
+// what does not fit is left out.
+TEST(Platform, UploadFrameToEveryDepth) {
+    TImage frame(2, 2);
+    const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (int i = 0; i < 4; ++i) frame.PutPixel(i % 2, i / 2, colours[i]);
+    for (int bpp : {16, 24, 32})
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(std::to_string(bpp) + " bpp, scale " + std::to_string(scale));
+            SDL_Surface* dst = SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 3, bpp, 0, 0, 0, 0);
+            ASSERT_NE(dst, nullptr);
+            SDL_FillRect(dst, nullptr, 0);
+            ASSERT_TRUE(UploadFrame(frame, scale, dst));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    const auto* p = static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch + x * (bpp / 8);
+                    uint32_t value = 0;
+                    std::memcpy(&value, p, size_t(bpp / 8));
+                    Uint8 r, g, b;
+                    SDL_GetRGB(value, dst->format, &r, &g, &b);
+                    const int fx = x / scale, fy = y / scale;
+                    const bool inside = fx < 2 && fy < 2 && (scale == 1 || y < 2);
+                    const uint32_t expected = inside ? colours[fy * 2 + fx] : 0;
+                    EXPECT_EQ(PixelRGB(r, g, b), expected) << x << "," << y;
+                }
+            SDL_FreeSurface(dst);
+        }
+    EXPECT_FALSE(UploadFrame(frame, 3, SDL_GetVideoSurface()));
+    EXPECT_FALSE(UploadFrame(frame, 1, nullptr));
 }
 
 namespace {

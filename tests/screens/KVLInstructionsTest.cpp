@@ -19,13 +19,7 @@ namespace {
 
 using InstructionsScreen = TGameDataScreen;
 
-uint32_t RGBAt(SDL_Surface* s, int x, int y) {
-    const uint32_t pixel =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
-    uint8_t r, g, b;
-    SDL_GetRGB(pixel, s->format, &r, &g, &b);
-    return (r << 16) | (g << 8) | b;
-}
+uint32_t RGBAt(const TImage& s, int x, int y) { return s.GetPixel(x, y) & PixelRGBMask; }
 
 // The text rows (top, height): the title, the goal, the keys and "Press
 // any key".
@@ -34,7 +28,7 @@ const std::pair<int, int> TextBands[] = {{12, 20}, {52, 44}, {134, 116}, {448, 2
 }  // namespace
 
 TEST_F(InstructionsScreen, AnyKeyEndsIt) {
-    SDL_Surface* s = ScreenImage->Surface;
+    const TImage& s = *ScreenImage;
     for (SDLKey key : {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_a, SDLK_UP, SDLK_F1}) {
         TKVLInstructions screen;
         TKeyScript script({key});
@@ -77,7 +71,7 @@ TEST_F(InstructionsScreen, KeyHeldFromBeforeDoesNotEndIt) {
 }
 
 TEST_F(InstructionsScreen, DrawsThePicturesAndTheText) {
-    SDL_Surface* s = ScreenImage->Surface;
+    const TImage& s = *ScreenImage;
     // The pictures as the image list gives them.
     TImageCollection list;
     list.LoadFromIniFile("Quillmoor.ini", "GFXList");
@@ -106,14 +100,14 @@ TEST_F(InstructionsScreen, DrawsThePicturesAndTheText) {
         for (const auto& row : TKVLInstructions::PictureRows) {
             TImage* image = list.FindImage(row.Name);
             ASSERT_NE(image, nullptr) << row.Name;
-            ASSERT_NE(image->Surface, nullptr) << row.Name;
+            ASSERT_TRUE(image->HasPixels()) << row.Name;
             // The first frame, pixel for pixel (keyed black shows the black
             // screen under it).
             const int frameWidth = image->FrameCount > 1 ? image->Width() / image->FrameCount : image->Width();
             int differing = 0;
             for (int y = 0; y < image->Height(); ++y)
                 for (int x = 0; x < frameWidth; ++x)
-                    if (RGBAt(s, row.X + x, row.Y + y) != RGBAt(image->Surface, x, y)) ++differing;
+                    if (RGBAt(s, row.X + x, row.Y + y) != RGBAt(*image, x, y)) ++differing;
             EXPECT_EQ(differing, 0) << c.what << " " << row.Name;
             // Only the first frame.
             EXPECT_FALSE(AnyColourIn(s, row.X + frameWidth, row.Y, 8, 32)) << c.what << " " << row.Name;

@@ -131,7 +131,7 @@ TEST_F(TitleScreen, MovesAndChoicesHaveSounds) {
 }
 
 TEST_F(TitleScreen, MenuFormAndDrawing) {
-    SDL_Surface* s = ScreenImage->Surface;
+    const TImage& s = *ScreenImage;
     for (int32_t level : {-1, 3}) {
         if (level >= 0) StoreProgress(level);
         TVMU vmu;

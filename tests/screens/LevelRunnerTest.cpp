@@ -152,9 +152,8 @@ uint64_t WindowBrightness(int32_t Y0, int32_t Y1) {
     uint64_t sum = 0;
     for (int32_t y = Y0; y <= Y1; ++y)
         for (int32_t x = 0; x < 480; ++x) {
-            uint8_t r, g, b;
-            SDL_GetRGB(ScreenImage->GetPixel(x, y), ScreenImage->Surface->format, &r, &g, &b);
-            sum += r + g + b;
+            const uint32_t p = ScreenImage->GetPixel(x, y);
+            sum += PixelRed(p) + PixelGreen(p) + PixelBlue(p);
         }
     return sum;
 }

@@ -101,11 +101,10 @@ protected:
     }
 };
 
-// Whether any pixel of the rectangle of a 32-bit surface is not black.
-inline bool AnyColourIn(SDL_Surface* s, int x, int y, int w, int h) {
+// Whether any pixel of the rectangle of the image is not black.
+inline bool AnyColourIn(const TImage& s, int x, int y, int w, int h) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + j * s->pitch)[i] & 0xFFFFFF)
-                return true;
+            if (s.GetPixel(i, j) & PixelRGBMask) return true;
     return false;
 }

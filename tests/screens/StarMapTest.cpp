@@ -78,7 +78,6 @@ class StarMapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!GameDataBuilt) return;
-        SavedDepth = ImageDepth;
         VolumeManager->Mount(ArchiveName, 100, true);
         QV_SDL::Initialize(640, 480, 32, 0);
         QV_SDL::SetFrameRate(60);
@@ -92,7 +91,6 @@ protected:
         FreeAllFonts();
         QV_SDL::Finalize();
         VolumeManager->Unmount(ArchiveName);
-        ImageDepth = SavedDepth;
     }
     void SetUp() override {
         QM_SKIP_WITHOUT_GAME_DATA();
@@ -144,10 +142,9 @@ protected:
     }
 
     static uint32_t ScreenPixel(int x, int y) { return ScreenImage->GetPixel(x, y); }
-    static uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(ScreenImage->Surface->format, r, g, b); }
+    static uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return ScreenImage->MapRGB(r, g, b); }
 
     static inline std::unique_ptr<TXMapPack> GamePack;
-    static inline int32_t SavedDepth = 24;
 };
 
 }  // namespace
@@ -404,13 +401,12 @@ TEST_F(StarMapTest, TitleBarShadesBothEnds) {
     ASSERT_NE(screen.TitleBar, nullptr);
     ASSERT_EQ(screen.TitleBar->Width(), 640);
     ASSERT_EQ(screen.TitleBar->Height(), 19);
-    EXPECT_EQ(screen.TitleBar->Surface->format->Amask, 0x000000FFu);
-    EXPECT_EQ(screen.TitleBar->Surface->format->Rmask, 0xFF000000u);
+    EXPECT_TRUE(screen.TitleBar->HasAlpha());
     for (int x : {0, 1, 160, 320, 480, 639}) {
         const uint32_t alpha = 255 - static_cast<uint32_t>(std::trunc(255 * std::sin(M_PI * x / 640)));
-        for (int y : {0, 18}) EXPECT_EQ(screen.TitleBar->GetPixel(x, y), alpha) << x;
+        for (int y : {0, 18}) EXPECT_EQ(screen.TitleBar->GetPixel(x, y), alpha << 24) << x;
     }
-    EXPECT_EQ(screen.TitleBar->GetPixel(0, 0), 255u);
+    EXPECT_EQ(screen.TitleBar->GetPixel(0, 0), 0xFF000000u);
     EXPECT_EQ(screen.TitleBar->GetPixel(320, 0), 0u);
 }
 
@@ -436,11 +432,10 @@ TEST_F(StarMapTest, DrawPutsEachPartInPlaceAndDestroyClearsTheScreen) {
             }
         EXPECT_GT(checked, 5000);
         // The strip shows under the clear middle of the title bar, which is
-        // black at both ends (SDL's blend leaves at most 1 of what is under).
+        // black at both ends (the blend leaves at most 1 of what is under).
         for (int y = 460; y < 479; ++y) {
-            Uint8 r, g, b;
-            SDL_GetRGB(ScreenPixel(0, y), ScreenImage->Surface->format, &r, &g, &b);
-            EXPECT_LE(r + g + b, 3);
+            const uint32_t p = ScreenPixel(0, y);
+            EXPECT_LE(PixelRed(p) + PixelGreen(p) + PixelBlue(p), 3);
             EXPECT_EQ(ScreenPixel(320, y), screen.Strip->GetPixel(screen.StripScroll + 320, y - 460));
         }
         // The title text above the line.

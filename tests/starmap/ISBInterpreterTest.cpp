@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <cstdlib>
 #include <functional>
@@ -44,7 +43,7 @@ std::unique_ptr<TImage> RunIsb(const std::string& file) {
 }
 
 uint32_t Map(const TImage& image, uint8_t r, uint8_t g, uint8_t b) {
-    return SDL_MapRGB(image.Surface->format, r, g, b);
+    return image.MapRGB(r, g, b);
 }
 
 // Every pixel as raw values, row by row.
@@ -157,7 +156,7 @@ TEST(ISBInterpreterTest, EndByteAloneGivesABlackPicture) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 7);
     EXPECT_EQ(image->Height(), 3);
-    EXPECT_EQ(image->Surface->format->BitsPerPixel, ImageDepth);
+    EXPECT_FALSE(image->HasAlpha());
     EXPECT_TRUE(Lit(*image).empty());
 }
 
@@ -304,22 +303,16 @@ TEST(ISBInterpreterTest, SubImagesBlendWithTheirAlpha) {
         w.DrawImage(3, 0, 2);
     }));
     ASSERT_NE(isb.Images[0], nullptr);
-    const SDL_PixelFormat* f = isb.Images[0]->Surface->format;
-    EXPECT_EQ(f->BitsPerPixel, 32);
-    EXPECT_EQ(f->Rmask, 0x000000FFu);
-    EXPECT_EQ(f->Gmask, 0x0000FF00u);
-    EXPECT_EQ(f->Bmask, 0x00FF0000u);
-    EXPECT_EQ(f->Amask, 0xFF000000u);
-    EXPECT_TRUE(isb.Images[0]->Surface->flags & SDL_SRCALPHA);
+    EXPECT_TRUE(isb.Images[0]->HasAlpha());
+    EXPECT_EQ(isb.Images[0]->GetPixel(0, 0), 0xFFFF0000u);  // the image's own layout: red above green
     EXPECT_EQ(isb.Images[0]->GetPixel(1, 0), 0x0000FF00u);
     EXPECT_EQ(isb.Images[1]->GetPixel(0, 0), 0xFF00FF00u);
 
     auto rgb = [&](int x, int y) {
-        Uint8 r, g, b;
-        SDL_GetRGB(image->GetPixel(x, y), image->Surface->format, &r, &g, &b);
-        return std::vector<int>{r, g, b};
+        const uint32_t p = image->GetPixel(x, y);
+        return std::vector<int>{PixelRed(p), PixelGreen(p), PixelBlue(p)};
     };
-    // SDL's alpha blend scales by alpha / 256, so opaque is within one step.
+    // The alpha blend scales by alpha / 256, so opaque is within one step.
     EXPECT_GE(rgb(0, 0)[0], 254);                              // opaque red covers the blue
     EXPECT_LE(rgb(0, 0)[2], 1);
     EXPECT_EQ(rgb(1, 0), (std::vector<int>{0, 0, 200}));       // alpha 0 leaves the picture
@@ -483,7 +476,7 @@ TEST(ISBInterpreterTest, StateCarriesOverToTheNextRun) {
         w.Pixel(0, 0, 9);
     }));
     EXPECT_EQ(Lit(*second), (TPixelSet{{0, 0}, {1, 1}}));
-    EXPECT_EQ(second->GetPixel(0, 0), 0x00ABCDEFu & (ImageDepth == 24 ? 0xFFFFFFu : 0xFFFFFFFFu));
+    EXPECT_EQ(second->GetPixel(0, 0), 0x00ABCDEFu);
 }
 
 TEST(ISBInterpreterTest, OperandsOutOfRangeAreSkippedWithAWarning) {

@@ -289,8 +289,8 @@ std::unique_ptr<TFont> PatternFont(int32_t r, int32_t g, int32_t b) {
     return font;
 }
 
-std::string Pixels(SDL_Surface* s) {
-    return std::string(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+std::string Pixels(const TImage& s) {
+    return std::string(reinterpret_cast<const char*>(s.Row(0)), size_t(s.Width()) * size_t(s.Height()) * 4);
 }
 
 struct Screen {
@@ -315,8 +315,8 @@ TEST(Menu, DrawRowsWithFontsAndBackgrounds) {
                           "Background=000040|SelectedBackground=400000|HeaderBackground=004000"});
     EXPECT_EQ(menu->TextOffsetY, 2 + (48 - 8) / 2);
     EXPECT_EQ(menu->Background, 0x40);
-    SDL_Surface* s = ScreenImage->Surface;
-    const auto mapped = [s](uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(s->format, r, g, b); };
+    const TImage& s = *ScreenImage;
+    const auto mapped = [&s](uint8_t r, uint8_t g, uint8_t b) { return s.MapRGB(r, g, b); };
 
     struct Row {
         std::string text;
