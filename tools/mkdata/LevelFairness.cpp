@@ -123,15 +123,29 @@ TLevelTrace TraceLevel(const TTileMap& map, uint32_t seed, const std::vector<uin
     return trace;
 }
 
-TTolerance MeasureTolerance(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys) {
-    TTolerance tolerance;
+std::vector<TActionShift> ToleranceShifts(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys) {
+    std::vector<TActionShift> shifts;
     for (int32_t tick : SolutionActions(keys))
         for (bool advance : {false, true}) {
             if (advance && (tick == 0 || keys[static_cast<size_t>(tick) - 1] != 0)) continue;
-            ++tolerance.Shifts;
-            tolerance.Winning += Wins(map, seed, ShiftedAction(keys, tick, advance));
+            shifts.push_back({tick, advance, Wins(map, seed, ShiftedAction(keys, tick, advance))});
         }
+    return shifts;
+}
+
+TTolerance MeasureTolerance(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys) {
+    TTolerance tolerance;
+    for (const TActionShift& shift : ToleranceShifts(map, seed, keys)) {
+        ++tolerance.Shifts;
+        tolerance.Winning += shift.Wins;
+    }
     return tolerance;
+}
+
+bool MoreTolerant(const TTolerance& a, const TTolerance& b) {
+    const int64_t shiftsA = a.Shifts ? a.Shifts : 1, winningA = a.Shifts ? a.Winning : 1;
+    const int64_t shiftsB = b.Shifts ? b.Shifts : 1, winningB = b.Shifts ? b.Winning : 1;
+    return winningA * shiftsB > winningB * shiftsA;
 }
 
 std::vector<TDestruction> AttributeDestructions(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys) {

@@ -65,6 +65,16 @@ struct TTolerance {
     int32_t Shifts = 0, Winning = 0;
 };
 TTolerance MeasureTolerance(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys);
+// The shifts the tolerance counts, in order, each with its verdict.
+struct TActionShift {
+    int32_t Tick = 0;  // the action's first tick
+    bool Advance = false;
+    bool Wins = false;
+};
+std::vector<TActionShift> ToleranceShifts(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys);
+// Whether a has the higher tolerance (the larger share of winning shifts;
+// no shifts at all count as every shift winning).
+bool MoreTolerant(const TTolerance& a, const TTolerance& b);
 
 // An enemy's destruction and the action that led to it: the latest action
 // at or before the destroying tick without which (its run made idle, the

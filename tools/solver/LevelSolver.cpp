@@ -405,27 +405,50 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
     search.Judge(root, root.State.PlayerColumn, root.State.PlayerRow);
     std::vector<TNode> beam;
     beam.push_back(std::move(root));
-    const TNode* winner = nullptr;
+    // The winning lines, each cut at its winning tick.
+    std::vector<std::vector<uint8_t>> winners;
+    int32_t lastRound = options.MaxRounds;
     std::vector<TNode> children;
-    for (int32_t round = 1; round <= options.MaxRounds && !winner; ++round) {
+    for (int32_t round = 1; round <= lastRound && static_cast<int32_t>(winners.size()) < options.MaxSolutions;
+         ++round) {
         children.clear();
         for (const TNode& node : beam) {
             std::vector<TNode> more = search.Expand(node);
             for (TNode& n : more) children.push_back(std::move(n));
         }
         if (children.empty()) break;
+        std::vector<const TNode*> won;
         for (const TNode& n : children)
-            if (n.WinTick >= 0 && n.WinTick <= limit && (!winner || n.WinTick < winner->WinTick)) winner = &n;
-        if (winner) {
-            solution.Rounds = round;
-            break;
+            if (n.WinTick >= 0 && n.WinTick <= limit) won.push_back(&n);
+        std::stable_sort(won.begin(), won.end(),
+                         [](const TNode* a, const TNode* b) { return a->WinTick < b->WinTick; });
+        for (const TNode* n : won) {
+            if (static_cast<int32_t>(winners.size()) >= options.MaxSolutions) break;
+            std::vector<uint8_t> keys = n->Keys;
+            keys.resize(static_cast<size_t>(n->WinTick), 0);
+            if (std::find(winners.begin(), winners.end(), keys) != winners.end()) continue;
+            if (winners.empty()) {
+                solution.Rounds = round;
+                solution.BombsUsed = n->BombsUsed;
+                lastRound = std::min(lastRound, round + options.ExtraRounds);
+            }
+            winners.push_back(std::move(keys));
         }
-        std::sort(children.begin(), children.end(), [](const TNode& a, const TNode& b) { return a.Cost < b.Cost; });
+        if (round == lastRound) break;
+        // States of equal cost in an order of the tie seed's.
+        auto order = [&](const TNode& n) {
+            if (!options.TieSeed) return n.Cost;
+            uint64_t h = (n.Signature ^ (options.TieSeed * 0x9e3779b97f4a7c15ull)) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+            return n.Cost + static_cast<double>(h >> 11) / 9007199254740992.0;  // plus [0, 1)
+        };
+        std::sort(children.begin(), children.end(),
+                  [&](const TNode& a, const TNode& b) { return order(a) < order(b); });
         std::unordered_map<uint64_t, bool> seen;
         std::vector<TNode> next;
         for (TNode& n : children) {
             if (static_cast<int32_t>(next.size()) >= options.BeamWidth) break;
-            if (static_cast<int32_t>(n.Keys.size()) >= limit) continue;
+            if (static_cast<int32_t>(n.Keys.size()) >= limit || (n.WinTick >= 0 && n.WinTick <= limit)) continue;
             if (seen.count(n.Signature)) continue;
             seen[n.Signature] = true;
             next.push_back(std::move(n));
@@ -446,12 +469,11 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
         beam = std::move(next);
         children.clear();
     }
-    if (winner) {
+    if (!winners.empty()) {
         solution.Found = true;
-        solution.Keys = winner->Keys;
-        solution.Keys.resize(static_cast<size_t>(winner->WinTick), 0);
-        solution.Ticks = winner->WinTick;
-        solution.BombsUsed = winner->BombsUsed;
+        solution.Keys = std::move(winners[0]);
+        solution.Ticks = static_cast<int32_t>(solution.Keys.size());
+        solution.Others.assign(std::make_move_iterator(winners.begin() + 1), std::make_move_iterator(winners.end()));
     } else {
         solution.Message = "no solution found within " + std::to_string(options.MaxRounds) + " moves and " +
                            std::to_string(limit) + " ticks";

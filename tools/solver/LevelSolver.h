@@ -25,6 +25,12 @@ struct TSolverOptions {
     int32_t Lookahead = 30;     // ticks run without keys to judge a state
     int32_t MaxDelay = 7;       // ticks a drop may wait (a push or a dig three times as long)
     int32_t TimeLimit = 0;      // ticks the solution may take (0: the level's "Time")
+    uint32_t TieSeed = 0;       // orders states of equal cost (0: in the order they were made)
+    // More winning lines: up to MaxSolutions, from the round of the first
+    // win and the ExtraRounds rounds after it (winning states are not
+    // searched on).
+    int32_t MaxSolutions = 1;
+    int32_t ExtraRounds = 0;
     bool Verbose = false;
     // Keys played from the level's start before the search begins: the
     // search goes on from the state they reach, and a solution starts
@@ -38,11 +44,15 @@ struct TSolution {
     int32_t Ticks = 0;          // tick in which the last enemy went
     int32_t BombsUsed = 0;
     int32_t Rounds = 0;         // moves made
+    // The other winning lines found (MaxSolutions > 1), each ending in its
+    // winning tick: the quickest of a round first, round by round.
+    std::vector<std::vector<uint8_t>> Others;
     int64_t TicksSimulated = 0; // effort
     std::string Message;        // why nothing was found
 };
 
 // Searches a winning key sequence for the level, the rules' random stream
-// seeded with seed at level start. The level state globals (Map,
+// seeded with seed at level start: the quickest win of the first round
+// that has one (and the other lines asked for in Others). The level state globals (Map,
 // Scoreboard) are used and freed again.
 TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOptions& options);

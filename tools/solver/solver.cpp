@@ -1,7 +1,10 @@
-// solver DATADIR [LEVEL...] [options]: searches a winning key sequence for
+// solver DATADIR [LEVEL...] [options]: searches winning key sequences for
 // each level (1-based numbers, all 30 when none is given) over the game's
-// own rules, checks it by playing it again from the start, and writes it as
-// a replay. Prints one line per level: ticks, bombs used, search time.
+// own rules, keeps the one with the highest timing tolerance (the solution
+// already in the output folder among them), checks it by playing it again
+// from the start, and writes it as a replay unless the one there is as
+// tolerant. Prints one line per level: ticks, bombs used, tolerance,
+// destroying actions in view, search time.
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -9,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelSolver.h"
+#include "RobustSolver.h"
 #include "LevelSources.h"
 #include "ToolUnits.h"
 #include "core/SysUtils.h"
@@ -21,12 +24,13 @@ namespace {
 
 void Usage(FILE* out) {
     std::fprintf(out,
-                 "usage: solver DATADIR [LEVEL...] [--out DIR] [--seed N] [--beam N] [--rounds N] [--verbose]\n"
+                 "usage: solver DATADIR [LEVEL...] [--out DIR] [--seed N] [--beam N] [--rounds N] [--fresh] [--verbose]\n"
                  "  LEVEL       level number 1..30 (all levels when none is given)\n"
                  "  --out DIR   write each solution as DIR/NN.replay (default: DATADIR/solutions)\n"
                  "  --seed N    random seed at level start (default 1)\n"
-                 "  --beam N    states kept per round (default 24)\n"
+                 "  --beam N    states kept per round (default: searches with 24 and with 32)\n"
                  "  --rounds N  moves a solution may have (default 40)\n"
+                 "  --fresh     leave DIR/NN.replay out of the choice and always write the new one\n"
                  "  --log FILE  write the engine log there (default: none)\n"
                  "  --verbose   show the search's progress\n");
 }
@@ -39,7 +43,8 @@ int main(int argc, char** argv) {
     std::string dataDir, outDir, logFile;
     std::vector<int32_t> levels;
     int32_t seed = 1;
-    TSolverOptions options;
+    bool fresh = false;
+    TRobustOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         int32_t v = 0;
@@ -47,7 +52,9 @@ int main(int argc, char** argv) {
             Usage(stdout);
             return 0;
         } else if (a == "--verbose" || a == "-v") {
-            options.Verbose = true;
+            options.Search.Verbose = true;
+        } else if (a == "--fresh") {
+            fresh = true;
         } else if ((a == "--out" || a == "--log") && i + 1 < argc) {
             (a == "--out" ? outDir : logFile) = argv[++i];
         } else if ((a == "--seed" || a == "--beam" || a == "--rounds") && i + 1 < argc) {
@@ -55,7 +62,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "solver: %s needs a number\n", a.c_str());
                 return 2;
             }
-            (a == "--seed" ? seed : a == "--beam" ? options.BeamWidth : options.MaxRounds) = v;
+            if (a == "--beam")
+                options.BeamWidths = {v};
+            else
+                (a == "--seed" ? seed : options.Search.MaxRounds) = v;
         } else if (a[0] != '-' && dataDir.empty()) {
             dataDir = a;
         } else if (a[0] != '-' && Number(a.c_str(), v) && v >= 1 && v <= LevelCount) {
@@ -85,40 +95,64 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int32_t level : levels) {
         std::unique_ptr<TXMap> map = GameMap(*sources.Maps[level], sources.Stars[level]);
+        char name[32];
+        std::snprintf(name, sizeof name, "/%02d.replay", level + 1);
+        const std::string file = outDir + name;
+        // The solution there, when it is one of this map and seed, is one of
+        // the lines to choose among.
+        TCandidate committed;
+        bool haveCommitted = false;
+        TRobustOptions levelOptions = options;
+        TReplay old;
+        std::string error;
+        if (!fresh && std::filesystem::exists(file) && TReplay::Load(file, old, error) &&
+            old.MapChecksum == LevelChecksum(*map) && old.Seed == static_cast<uint32_t>(seed) &&
+            MeasureCandidate(*map, old.Seed, old.Keys, committed)) {
+            haveCommitted = true;
+            levelOptions.Given.push_back(committed.Keys);
+        }
         const auto start = std::chrono::steady_clock::now();
-        TSolution solution = SolveLevel(*map, static_cast<uint32_t>(seed), options);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const TRobustSolution solution = SolveRobustly(*map, static_cast<uint32_t>(seed), levelOptions);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!solution.Found) {
             std::printf("level %2d %-10s: NOT SOLVED (%s) %.1f s\n", level + 1, map->MapName.c_str(),
                         solution.Message.c_str(), seconds);
             ++failures;
             continue;
         }
+        const TCandidate& best = solution.Best;
+        const bool keep = haveCommitted && !MoreTolerant(best.Tolerance, committed.Tolerance);
         TReplay replay;
         replay.Level = level;
         replay.MapChecksum = LevelChecksum(*map);
         replay.Seed = static_cast<uint32_t>(seed);
         replay.Version = GameVersion;
-        replay.Keys = solution.Keys;
+        replay.Keys = best.Keys;
         TReplayResult result;
-        std::string error;
         if (!SimulateReplay(replay, *map, result, error) || !result.Won || !result.PlayerAlive) {
             std::printf("level %2d %-10s: the solution does not replay (%s)\n", level + 1, map->MapName.c_str(),
                         error.empty() ? ReplayResultText(result).c_str() : error.c_str());
             ++failures;
             continue;
         }
-        char name[32];
-        std::snprintf(name, sizeof name, "/%02d.replay", level + 1);
-        if (!replay.Save(outDir + name, error)) {
+        if (!keep && !replay.Save(file, error)) {
             std::fprintf(stderr, "solver: %s\n", error.c_str());
             ++failures;
             continue;
         }
-        std::printf("level %2d %-10s: solved in %4d ticks, %2d bombs used, %2d moves, %.1f s (%lld ticks simulated)\n",
-                    level + 1, map->MapName.c_str(), result.Ticks, result.BombsUsed, solution.Rounds, seconds,
-                    static_cast<long long>(solution.TicksSimulated));
+        if (keep) {
+            std::printf("level %2d %-10s: kept %s, %4d ticks (best found %s, %d lines), %.1f s\n", level + 1,
+                        map->MapName.c_str(), ToleranceText(committed.Tolerance).c_str(), committed.Ticks,
+                        ToleranceText(best.Tolerance).c_str(), solution.Candidates, seconds);
+            std::fflush(stdout);
+            continue;
+        }
+        const std::string before = haveCommitted ? " (before " + ToleranceText(committed.Tolerance) + ")" : "";
+        std::printf("level %2d %-10s: %4d ticks, %2d bombs, tolerance %s%s, in view %d/%d, %d lines, %.1f s "
+                    "(%lld ticks searched)\n",
+                    level + 1, map->MapName.c_str(), result.Ticks, result.BombsUsed,
+                    ToleranceText(best.Tolerance).c_str(), before.c_str(), best.InView, best.Destroyed,
+                    solution.Candidates, seconds, static_cast<long long>(solution.TicksSimulated));
         std::fflush(stdout);
     }
     return failures ? 1 : 0;
