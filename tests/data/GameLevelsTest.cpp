@@ -79,3 +79,23 @@ TEST(GameLevels, SolutionRules) {
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0], "solution lengths do not rise: levels 1-10 take 100 ticks on average, levels 11-20 100");
 }
+
+// The fairness rules: every level at least half tolerant, all together at
+// least 80 %; the destructions out of view are listed.
+TEST(GameLevels, FairnessRules) {
+    const auto level = [](int32_t winning, int32_t shifts, int32_t inView, int32_t destroyed) {
+        TSolutionFairness f;
+        f.Tolerance = {shifts, winning};
+        f.InView = inView;
+        f.Destroyed = destroyed;
+        return f;
+    };
+    EXPECT_TRUE(CheckSolutionFairness({level(9, 10, 2, 2), level(1, 2, 1, 1), level(0, 0, 0, 0)}).empty());
+    EXPECT_EQ(CheckSolutionFairness({level(9, 10, 2, 2), level(2, 5, 1, 2)}),
+              (std::vector<std::string>{"levels/02.mapt: the solution hangs on exact ticks: 2/5 (40 %) of its actions shifted "
+                                        "by a tick still win, fewer than half",
+                                        "the solutions hang on exact ticks: 11/15 (73 %) of all actions shifted by a "
+                                        "tick still win, fewer than 80 %"}));
+    EXPECT_EQ(OutOfViewDestructions({level(9, 10, 2, 2), level(2, 5, 1, 2)}),
+              std::vector<std::string>{"levels/02.mapt: 1 of 2 enemies are destroyed by an action taken out of view"});
+}
