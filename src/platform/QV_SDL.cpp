@@ -327,6 +327,8 @@ bool TakeKey(int32_t key) {
     return taken;
 }
 
+bool AnyKeyDown() { return std::any_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; }); }
+
 void ReleaseKeys() {
     std::fill(std::begin(KeyDown), std::end(KeyDown), false);
     std::fill(std::begin(KeyTapped), std::end(KeyTapped), false);

@@ -126,6 +126,8 @@ void PollEvents();
 // Whether the key is held now or was pressed since the last call for it
 // (a tap that came and went between two readings counts once).
 bool TakeKey(int32_t key);
+// Whether any key of the key table is down.
+bool AnyKeyDown();
 // Forgets every key held or pressed: a screen that opens sees only keys
 // pressed after it opened (a key still held counts again once released
 // and pressed anew).

@@ -1,7 +1,6 @@
 #include "screens/KVLEndingUnit.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "core/Logger.h"
 #include "graphics/ImageUnit.h"
@@ -25,7 +24,6 @@ TKVLEnding::TKVLEnding(TXMapPack* pack) {
     Journey = std::make_unique<TStarMap2>(pack, EveryLevelWon, LastLevel);
     // The journey runs from right to left: the sky starts at its right end.
     Scroll = Journey->Sky ? std::max(Journey->Sky->Width() - ViewWidth, 0) : 0;
-    QV_SDL::ReleaseKeys();
 }
 
 TKVLEnding::~TKVLEnding() = default;
@@ -43,7 +41,5 @@ int32_t TKVLEnding::Step() {
         DrawMessageBox(*screen, ViewWidth / 2, SkyTop + SkyHeight - 48, "Thank you for playing Quillmoor",
                        {"Press any key"}, Shade);
     QV_SDL::Flip();
-    if (std::none_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; })) return Running;
-    QV_SDL::ReleaseKeys();
-    return ResultDone;
+    return QV_SDL::AnyKeyDown() ? ResultDone : Running;
 }

@@ -12,7 +12,7 @@ class TXMapPack;
 // The ending, after the last level is won: the solar system with every star
 // visited and the whole path drawn, gliding from the first solar star to
 // EARTH under "All stars visited", two pixels a frame, and a word of thanks. Any key pressed
-// after it opened ends it.
+// after it opened ends it (the game flow opens every screen with fresh keys).
 class TKVLEnding : public TScreen {
 public:
     // The stars' places and names come from the pack (not owned).

@@ -1,7 +1,6 @@
 #include "screens/KVLInstructionsUnit.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/QVFonts.h"
@@ -82,7 +81,7 @@ TKVLInstructions::TKVLInstructions() : Pictures(std::make_unique<TImageCollectio
     for (size_t i = 0; i < PictureRows.size(); ++i) RowImages[i] = Pictures->FindImage(PictureRows[i].Name);
     QV_SDL::ClearScreen(0, 0, 0);
     // Keys still down from the screen before are not a press on this one.
-    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
+    QV_SDL::ReleaseKeys();
 }
 
 TKVLInstructions::~TKVLInstructions() = default;
@@ -121,8 +120,8 @@ int32_t TKVLInstructions::Step() {
     Draw();
     QV_SDL::Flip();
     QV_SDL::PollEvents();
-    if (std::none_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; })) return Running;
-    std::fill(std::begin(KeyDown), std::end(KeyDown), false);
+    if (!QV_SDL::AnyKeyDown()) return Running;
+    QV_SDL::ReleaseKeys();
     QV_SDL::ClearScreen(0, 0, 0);
     return ResultBack;
 }

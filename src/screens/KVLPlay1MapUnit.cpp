@@ -196,7 +196,7 @@ int32_t TPlay1Map::Step() {
     ++PhaseFrames;
     if (Phase == TLevelPhase::Complete) {
         // The panel ends after its time or at a key pressed since it showed.
-        if (PhaseFrames < CompleteFrames && std::none_of(std::begin(KeyDown), std::end(KeyDown), [](bool k) { return k; }))
+        if (PhaseFrames < CompleteFrames && !QV_SDL::AnyKeyDown())
             return Running;
         QV_SDL::ReleaseKeys();
         return ResultWon;

@@ -84,7 +84,7 @@ TEST(GameLevels, SolutionRules) {
 // least 80 %; the destructions out of view are listed.
 TEST(GameLevels, FairnessRules) {
     const auto level = [](int32_t winning, int32_t shifts, int32_t inView, int32_t destroyed) {
-        TSolutionFairness f;
+        TFairness f;
         f.Tolerance = {shifts, winning};
         f.InView = inView;
         f.Destroyed = destroyed;

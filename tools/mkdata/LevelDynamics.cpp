@@ -147,36 +147,25 @@ std::vector<std::string> CheckSolutionLengths(const std::vector<int>& ticks) {
     return errors;
 }
 
-TSolutionFairness MeasureSolution(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys) {
-    TSolutionFairness f;
-    f.Tolerance = MeasureTolerance(map, seed, keys);
-    for (const TDestruction& d : AttributeDestructions(map, seed, keys)) {
-        ++f.Destroyed;
-        if (d.InView) ++f.InView;
-    }
-    return f;
-}
-
-std::vector<std::string> CheckSolutionFairness(const std::vector<TSolutionFairness>& levels) {
+std::vector<std::string> CheckSolutionFairness(const std::vector<TFairness>& levels) {
     std::vector<std::string> errors;
     TTolerance total;
-    const auto share = [](const TTolerance& t) { return t.Shifts == 0 ? 1.0 : double(t.Winning) / t.Shifts; };
     for (size_t i = 0; i < levels.size(); ++i) {
-        const TSolutionFairness& f = levels[i];
+        const TFairness& f = levels[i];
         const std::string label = LevelFileName(static_cast<int>(i));
         total.Shifts += f.Tolerance.Shifts;
         total.Winning += f.Tolerance.Winning;
-        if (share(f.Tolerance) < MinLevelTolerance)
+        if (ToleranceShare(f.Tolerance) < MinLevelTolerance)
             errors.push_back(label + ": the solution hangs on exact ticks: " + ToleranceText(f.Tolerance) +
                              " of its actions shifted by a tick still win, fewer than half");
     }
-    if (!levels.empty() && share(total) < MinTotalTolerance)
+    if (!levels.empty() && ToleranceShare(total) < MinTotalTolerance)
         errors.push_back("the solutions hang on exact ticks: " + ToleranceText(total) +
                          " of all actions shifted by a tick still win, fewer than 80 %");
     return errors;
 }
 
-std::vector<std::string> OutOfViewDestructions(const std::vector<TSolutionFairness>& levels) {
+std::vector<std::string> OutOfViewDestructions(const std::vector<TFairness>& levels) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].InView < levels[i].Destroyed)
@@ -194,7 +183,7 @@ std::vector<std::string> CheckDataDynamics(const std::string& dataDir, std::vect
     std::string dir = dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     std::vector<int> lengths;
-    std::vector<TSolutionFairness> fairness;
+    std::vector<TFairness> fairness;
     bool all = true;
     for (int level = 0; level < LevelCount; ++level) {
         const std::string label = LevelFileName(level);
@@ -209,7 +198,7 @@ std::vector<std::string> CheckDataDynamics(const std::string& dataDir, std::vect
         TReplay replay;
         std::string error;
         if (e.empty() && TReplay::Load(dir + SolutionFileName(level), replay, error))
-            fairness.push_back(MeasureSolution(*map, replay.Seed, replay.Keys));
+            fairness.push_back(MeasureTimingAndView(*map, replay.Seed, replay.Keys));
     }
     if (all) {
         auto e = CheckSolutionLengths(lengths);

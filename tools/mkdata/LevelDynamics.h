@@ -32,25 +32,16 @@ std::vector<std::string> CheckSolution(const TTileMap& map, int level, const std
 // third of the levels is above the mean of the third before it.
 std::vector<std::string> CheckSolutionLengths(const std::vector<int>& ticks);
 
-// How fair a level's solution is to a player who sees and thinks rather than
-// hits exact ticks (see LevelFairness.h).
-struct TSolutionFairness {
-    TTolerance Tolerance;
-    int32_t Destroyed = 0;  // enemies the solution destroys
-    int32_t InView = 0;     // of them, those on screen when the action that destroyed them was taken
-};
 // The lowest timing tolerance of a level, and of all levels together.
 constexpr double MinLevelTolerance = 0.5;
 constexpr double MinTotalTolerance = 0.8;
 // The fairness rules over the levels' solutions, in level order: every
 // level's timing tolerance at least MinLevelTolerance, all of them together
 // at least MinTotalTolerance.
-std::vector<std::string> CheckSolutionFairness(const std::vector<TSolutionFairness>& levels);
+std::vector<std::string> CheckSolutionFairness(const std::vector<TFairness>& levels);
 // The levels whose solution destroys an enemy by an action taken while the
 // enemy was out of view (one line each; not yet a rule while a level has one).
-std::vector<std::string> OutOfViewDestructions(const std::vector<TSolutionFairness>& levels);
-// A level's figures from its map and solution replay.
-TSolutionFairness MeasureSolution(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys);
+std::vector<std::string> OutOfViewDestructions(const std::vector<TFairness>& levels);
 
 // The idle and solution rules of every level of a data directory, then the
 // rules over the solution lengths and the solutions' fairness. Notes, when

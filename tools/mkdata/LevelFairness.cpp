@@ -206,14 +206,21 @@ TMissedDrops MeasureMissedDrops(const TTileMap& map, uint32_t seed, const std::v
     return missed;
 }
 
-TFairness MeasureFairness(const TTileMap& map, const TReplay& replay, const TRecoverSearch& recover) {
+TFairness MeasureTimingAndView(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys) {
     TFairness f;
-    f.Tolerance = MeasureTolerance(map, replay.Seed, replay.Keys);
-    for (const TDestruction& d : AttributeDestructions(map, replay.Seed, replay.Keys)) {
+    f.Tolerance = MeasureTolerance(map, seed, keys);
+    for (const TDestruction& d : AttributeDestructions(map, seed, keys)) {
         ++f.Destroyed;
         f.InView += d.InView;
         f.Unattributed += d.Action < 0;
     }
+    return f;
+}
+
+double ToleranceShare(const TTolerance& t) { return t.Shifts == 0 ? 1.0 : double(t.Winning) / t.Shifts; }
+
+TFairness MeasureFairness(const TTileMap& map, const TReplay& replay, const TRecoverSearch& recover) {
+    TFairness f = MeasureTimingAndView(map, replay.Seed, replay.Keys);
     const TLevelTrace run = TraceLevel(map, replay.Seed, replay.Keys);
     f.BombsUsed = run.BombsUsed;
     f.BombsAvailable = run.BombsAvailable;

@@ -113,6 +113,11 @@ struct TFairness {
     TMissedDrops Missed;
 };
 TFairness MeasureFairness(const TTileMap& map, const TReplay& replay, const TRecoverSearch& recover = nullptr);
+// The quick part of the measures: the tolerance and the destructions (in
+// view or not), without bombs and missed drops.
+TFairness MeasureTimingAndView(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys);
+// The share of a tolerance's shifts that win (1 when there are none).
+double ToleranceShare(const TTolerance& tolerance);
 
 // "k/n (p %)" of a tolerance.
 std::string ToleranceText(const TTolerance& tolerance);
