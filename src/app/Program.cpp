@@ -72,11 +72,12 @@ bool ProgramFrame() {
 }
 
 int StopProgram() {
+    // reset lets go of the object before freeing it: after a failing
+    // shut-down there is no application left either.
     Guarded([] {
         Application.reset();
         return true;
     });
-    Application.reset();
     if (UnitsStarted) StopUnits();
     UnitsStarted = false;
     return ExitCode;
