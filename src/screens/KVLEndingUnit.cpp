@@ -13,9 +13,9 @@ namespace {
 
 constexpr int32_t EveryLevelWon = 30;
 constexpr int32_t LastLevel = 29;
-constexpr int32_t SkyTop = 139;
-constexpr int32_t SkyHeight = 320;
-constexpr int32_t ViewWidth = 640;
+constexpr int32_t SkyTop = TStarMap::SkyTop;
+constexpr int32_t SkyHeight = TStarMap::SkyHeight;
+constexpr int32_t ViewWidth = TStarMap::ViewWidth;
 
 }  // namespace
 

@@ -20,8 +20,6 @@ const char* const CreateTag = "KVLStarMapUnit, TStarMap.Create";
 const std::string Separator = "    <<<    ";
 constexpr int32_t StripMargin = 480;  // blank strip before the first and after the last name
 constexpr int32_t StripHeight = 19;
-constexpr int32_t ViewWidth = 640;
-constexpr int32_t SkyTop = 139;       // screen row of the sky's first row
 // The save-failure line: on a dark red band at the foot of the sky, below
 // every star and its ring.
 const char* const SaveFailedText = "Progress could not be saved";
@@ -270,7 +268,7 @@ void TStarMap::Update() {
 void TStarMap::Draw() {
     if (TFont* font = Fonts[0].get()) font->DrawText("Select your next target", 320, 112, 1);
     QV_SDL::HLine(0, 138, ViewWidth, 160, 160, 160);
-    QV_SDL::DrawImagePart(0, SkyTop, MapScroll, 0, ViewWidth, 320, Sky.get());
+    QV_SDL::DrawImagePart(0, SkyTop, MapScroll, 0, ViewWidth, SkyHeight, Sky.get());
     QV_SDL::DrawImagePart(0, 460, StripScroll, 0, ViewWidth, StripHeight, Strip.get());
     QV_SDL::HLine(0, 459, ViewWidth, 160, 160, 160);
     QV_SDL::DrawImage(0, 460, TitleBar.get());

@@ -38,6 +38,11 @@ public:
         int32_t LevelOffset = 0;  // level = entry + LevelOffset (maps likewise)
     };
 
+    // Where the sky shows on the screen.
+    static constexpr int32_t ViewWidth = 640;
+    static constexpr int32_t SkyTop = 139;     // screen row of the sky's first row
+    static constexpr int32_t SkyHeight = 320;
+
     std::unique_ptr<TImage> Strip;     // the names strip, 19 pixels high
     std::unique_ptr<TImage> TitleBar;  // 640 x 19 shading over the strip
     int32_t Current = 0;               // the selected entry
