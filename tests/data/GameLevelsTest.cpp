@@ -81,21 +81,32 @@ TEST(GameLevels, SolutionRules) {
 }
 
 // The fairness rules: every level at least half tolerant, all together at
-// least 80 %; the destructions out of view are listed.
+// least 80 %, none far below the later levels of its third, every
+// destruction in view.
 TEST(GameLevels, FairnessRules) {
-    const auto level = [](int32_t winning, int32_t shifts, int32_t inView, int32_t destroyed) {
+    const auto level = [](int32_t winning, int32_t shifts) {
         TFairness f;
         f.Tolerance = {shifts, winning};
-        f.InView = inView;
-        f.Destroyed = destroyed;
         return f;
     };
-    EXPECT_TRUE(CheckSolutionFairness({level(9, 10, 2, 2), level(1, 2, 1, 1), level(0, 0, 0, 0)}).empty());
-    EXPECT_EQ(CheckSolutionFairness({level(9, 10, 2, 2), level(2, 5, 1, 2)}),
+    EXPECT_TRUE(CheckSolutionFairness({level(9, 10), level(1, 2), level(0, 0)}).empty());
+    TFairness unseen = level(2, 5);
+    TDestruction d;
+    d.StartColumn = 17, d.StartRow = 14, d.Tick = 26, d.Action = 17, d.Column = 22, d.Row = 14, d.ViewColumn = 6;
+    unseen.OutOfView.push_back(d);
+    EXPECT_EQ(CheckSolutionFairness({level(9, 10), unseen}),
               (std::vector<std::string>{"levels/02.mapt: the solution hangs on exact ticks: 2/5 (40 %) of its actions shifted "
                                         "by a tick still win, fewer than half",
+                                        "levels/02.mapt: out of view: the enemy from column 17, row 14 goes at tick 26 by "
+                                        "the action at tick 17, taken while it was at column 22, row 14 and the window "
+                                        "showed columns 6-20, rows 0-14",
                                         "the solutions hang on exact ticks: 11/15 (73 %) of all actions shifted by a "
                                         "tick still win, fewer than 80 %"}));
-    EXPECT_EQ(OutOfViewDestructions({level(9, 10, 2, 2), level(2, 5, 1, 2)}),
-              std::vector<std::string>{"levels/02.mapt: 1 of 2 enemies are destroyed by an action taken out of view"});
+    // Thirds of three levels: the first of the second third is 40 points
+    // below the two after it; the last of a third has none after it.
+    std::vector<TFairness> thirds = {level(9, 10), level(9, 10), level(5, 10), level(6, 10), level(10, 10),
+                                     level(10, 10), level(10, 10), level(9, 10), level(9, 10)};
+    EXPECT_EQ(CheckSolutionFairness(thirds),
+              std::vector<std::string>{"levels/04.mapt: harder than the levels after it: tolerance 6/10 (60 %), the later "
+                                       "levels 5-6 100 % on average"});
 }

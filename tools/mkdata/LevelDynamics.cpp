@@ -158,24 +158,30 @@ std::vector<std::string> CheckSolutionFairness(const std::vector<TFairness>& lev
         if (ToleranceShare(f.Tolerance) < MinLevelTolerance)
             errors.push_back(label + ": the solution hangs on exact ticks: " + ToleranceText(f.Tolerance) +
                              " of its actions shifted by a tick still win, fewer than half");
+        for (const TDestruction& d : f.OutOfView) errors.push_back(label + ": out of view: " + OutOfViewText(d));
     }
     if (!levels.empty() && ToleranceShare(total) < MinTotalTolerance)
         errors.push_back("the solutions hang on exact ticks: " + ToleranceText(total) +
                          " of all actions shifted by a tick still win, fewer than 80 %");
+    const size_t third = levels.size() / 3;
+    for (size_t i = 0; third > 0 && i < 3 * third; ++i) {
+        const size_t end = (i / third + 1) * third;
+        if (i + 1 == end) continue;
+        double later = 0;
+        for (size_t j = i + 1; j < end; ++j) later += ToleranceShare(levels[j].Tolerance);
+        later /= static_cast<double>(end - i - 1);
+        if (ToleranceShare(levels[i].Tolerance) < later - MaxToleranceDrop) {
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          ": harder than the levels after it: tolerance %s, the later levels %zu-%zu %.0f %% on average",
+                          ToleranceText(levels[i].Tolerance).c_str(), i + 2, end, 100 * later);
+            errors.push_back(LevelFileName(static_cast<int>(i)) + text);
+        }
+    }
     return errors;
 }
 
-std::vector<std::string> OutOfViewDestructions(const std::vector<TFairness>& levels) {
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].InView < levels[i].Destroyed)
-            lines.push_back(LevelFileName(static_cast<int>(i)) + ": " +
-                            std::to_string(levels[i].Destroyed - levels[i].InView) + " of " +
-                            std::to_string(levels[i].Destroyed) + " enemies are destroyed by an action taken out of view");
-    return lines;
-}
-
-std::vector<std::string> CheckDataDynamics(const std::string& dataDir, std::vector<std::string>* notes) {
+std::vector<std::string> CheckDataDynamics(const std::string& dataDir) {
     std::vector<std::string> errors;
     TLevelSources s = LoadLevelSources(dataDir);
     if (s.Maps.size() != static_cast<size_t>(LevelCount) || s.Stars.size() != static_cast<size_t>(LevelCount))
@@ -205,7 +211,6 @@ std::vector<std::string> CheckDataDynamics(const std::string& dataDir, std::vect
         errors.insert(errors.end(), e.begin(), e.end());
         e = CheckSolutionFairness(fairness);
         errors.insert(errors.end(), e.begin(), e.end());
-        if (notes) *notes = OutOfViewDestructions(fairness);
     }
     return errors;
 }

@@ -35,15 +35,17 @@ std::vector<std::string> CheckSolutionLengths(const std::vector<int>& ticks);
 // The lowest timing tolerance of a level, and of all levels together.
 constexpr double MinLevelTolerance = 0.5;
 constexpr double MinTotalTolerance = 0.8;
+// How far a level's tolerance may fall below the mean of the later levels
+// of its third of the game.
+constexpr double MaxToleranceDrop = 0.25;
 // The fairness rules over the levels' solutions, in level order: every
 // level's timing tolerance at least MinLevelTolerance, all of them together
-// at least MinTotalTolerance.
+// at least MinTotalTolerance; no level of a third of the game more than
+// MaxToleranceDrop less tolerant than the later levels of that third on
+// average (difficulty rises within a third); every enemy destroyed by an
+// action taken while the window showed it (a line for each one that is not).
 std::vector<std::string> CheckSolutionFairness(const std::vector<TFairness>& levels);
-// The levels whose solution destroys an enemy by an action taken while the
-// enemy was out of view (one line each; not yet a rule while a level has one).
-std::vector<std::string> OutOfViewDestructions(const std::vector<TFairness>& levels);
 
 // The idle and solution rules of every level of a data directory, then the
-// rules over the solution lengths and the solutions' fairness. Notes, when
-// given, receives the levels with destructions out of view.
-std::vector<std::string> CheckDataDynamics(const std::string& dataDir, std::vector<std::string>* notes = nullptr);
+// rules over the solution lengths and the solutions' fairness.
+std::vector<std::string> CheckDataDynamics(const std::string& dataDir);

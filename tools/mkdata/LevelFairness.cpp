@@ -159,6 +159,8 @@ std::vector<TDestruction> AttributeDestructions(const TTileMap& map, uint32_t se
         TDestruction d;
         d.Enemy = static_cast<int32_t>(e);
         d.Tick = enemy.DestroyedIn;
+        d.StartColumn = enemy.StartColumn;
+        d.StartRow = enemy.StartRow;
         for (auto a = actions.rbegin(); a != actions.rend(); ++a) {
             if (*a > d.Tick) continue;
             auto found = without.find(*a);
@@ -169,7 +171,11 @@ std::vector<TDestruction> AttributeDestructions(const TTileMap& map, uint32_t se
             TLevelWindow window;
             window.ScrollX = run.ViewX[static_cast<size_t>(*a)];
             window.ScrollY = run.ViewY[static_cast<size_t>(*a)];
-            d.InView = window.Shows(enemy.Columns[static_cast<size_t>(*a)], enemy.Rows[static_cast<size_t>(*a)]);
+            d.Column = enemy.Columns[static_cast<size_t>(*a)];
+            d.Row = enemy.Rows[static_cast<size_t>(*a)];
+            d.ViewColumn = (window.ScrollX + CellSize / 2 - 1) / CellSize;
+            d.ViewRow = (window.ScrollY + CellSize / 2 - 1) / CellSize;
+            d.InView = window.Shows(d.Column, d.Row);
             break;
         }
         destructions.push_back(d);
@@ -213,8 +219,19 @@ TFairness MeasureTimingAndView(const TTileMap& map, uint32_t seed, const std::ve
         ++f.Destroyed;
         f.InView += d.InView;
         f.Unattributed += d.Action < 0;
+        if (d.Action >= 0 && !d.InView) f.OutOfView.push_back(d);
     }
     return f;
+}
+
+std::string OutOfViewText(const TDestruction& d) {
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "the enemy from column %d, row %d goes at tick %d by the action at tick %d, taken while it was at "
+                  "column %d, row %d and the window showed columns %d-%d, rows %d-%d",
+                  d.StartColumn, d.StartRow, d.Tick, d.Action, d.Column, d.Row, d.ViewColumn,
+                  d.ViewColumn + ViewSize / CellSize - 1, d.ViewRow, d.ViewRow + ViewSize / CellSize - 1);
+    return text;
 }
 
 double ToleranceShare(const TTolerance& t) { return t.Shifts == 0 ? 1.0 : double(t.Winning) / t.Shifts; }

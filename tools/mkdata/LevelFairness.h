@@ -86,7 +86,13 @@ struct TDestruction {
     int32_t Tick = 0;   // the tick it went in
     int32_t Action = -1;
     bool InView = false;
+    int32_t StartColumn = 0, StartRow = 0;  // where the level places the enemy
+    int32_t Column = 0, Row = 0;            // its cell when the action was taken
+    int32_t ViewColumn = 0, ViewRow = 0;    // the first cell the window showed then
 };
+// "the enemy from column c, row r ..." of a destruction whose action was
+// taken out of view, for the level maker.
+std::string OutOfViewText(const TDestruction& destruction);
 std::vector<TDestruction> AttributeDestructions(const TTileMap& map, uint32_t seed, const std::vector<uint8_t>& keys);
 
 // A player who misses one drop (a fire action made idle): the level is
@@ -109,6 +115,7 @@ TMissedDrops MeasureMissedDrops(const TTileMap& map, uint32_t seed, const std::v
 struct TFairness {
     TTolerance Tolerance;
     int32_t Destroyed = 0, InView = 0, Unattributed = 0;  // destructions, those with their action in view, those without an action
+    std::vector<TDestruction> OutOfView;                   // the destructions whose action was taken out of view
     int32_t BombsUsed = 0, BombsAvailable = 0;
     TMissedDrops Missed;
 };

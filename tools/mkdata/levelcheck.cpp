@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
                     "DATADIR/solutions/01.replay ... 30.replay and DATADIR/stars.txt against the\n"
                     "level and star-map rules, playing every level with the game's own rules\n"
                     "(200 ticks left alone, then its solution), and the solutions' timing\n"
-                    "tolerance (at least 50 %% in every level, 80 %% over all). Prints every\n"
-                    "broken rule and a note for each destruction out of view, and\n"
-                    "exits with 1 when a rule is broken. --log FILE writes the engine log there;\n"
+                    "tolerance (at least 50 %% in every level, 80 %% over all, and no level\n"
+                    "25 points below the later levels of its third on average), and that every\n"
+                    "enemy is destroyed by an action taken while the window shows it. Prints\n"
+                    "every broken rule and exits with 1 when one is. --log FILE writes the engine log there;\n"
                     "--list prints each level's solution (length, score, time left) and how fair\n"
                     "it is: timing tolerance (shifts of one action by one tick that still win),\n"
                     "destructions whose action was taken with the enemy in view, bombs used of\n"
@@ -59,8 +60,7 @@ int main(int argc, char** argv) {
     }
     TToolUnits units(argv[0], logFile);
     auto errors = CheckDataDirectory(dataDir);
-    std::vector<std::string> notes;
-    auto dynamics = CheckDataDynamics(dataDir, &notes);
+    auto dynamics = CheckDataDynamics(dataDir);
     errors.insert(errors.end(), dynamics.begin(), dynamics.end());
     if (list) {
         TLevelSources sources = LoadLevelSources(dataDir);
@@ -100,8 +100,6 @@ int main(int argc, char** argv) {
         std::printf("   all        tolerance %s, in view %d/%d, bombs %d/%d, %d of %d missed drops unrecovered\n",
                     ToleranceText(total).c_str(), inView, destroyed, used, available, unrecovered, drops);
     }
-    // Not yet a rule: every destroying action taken with its enemy in view.
-    for (const auto& n : notes) std::printf("note: %s\n", n.c_str());
     for (const auto& e : errors) std::printf("%s\n", e.c_str());
     if (!errors.empty()) {
         std::printf("%zu rule(s) broken.\n", errors.size());
