@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "config/SetupCommandUnit.h"
+#include "config/KeyNamesUnit.h"
 #include "core/SysUtils.h"
 #include "platform/HeadlessPlatformUnit.h"
 #include "platform/QV_SDL.h"
@@ -41,15 +41,6 @@ struct TKeyEvent {
     bool Down;
     int Key;
 };
-
-// A key name as SDL 1.2 names its keys ("RETURN", "SDLK_UP", "a"); -1 when unknown.
-int KeyCodeFromName(std::string name) {
-    name = UpperCase(name);
-    if (name.rfind("SDLK_", 0) == 0) name.erase(0, 5);
-    const TStringList& names = TSetupCommandHandler::KeyNames();
-    int32_t i = names.IndexOfName(name);
-    return i < 0 || name.empty() ? -1 : StrToIntDef(names.ValueFromIndex(i), -1);
-}
 
 void Usage() {
     std::fprintf(stderr,
