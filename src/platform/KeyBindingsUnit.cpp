@@ -188,6 +188,12 @@ void TKeyBindings::BindButton(TAction action, int32_t button) {
 
 void LoadKeyBindings() {
     KeyBindings = TKeyBindings::Defaults();
+    // The file is the player's own, in the current directory: without it
+    // the defaults hold (and the stream opener logs no failed look-up).
+    if (!FileExists(KeysFileName)) {
+        LogStatus(std::string("No ") + KeysFileName + ": the default controls", SrcLoad);
+        return;
+    }
     std::string text;
     try {
         std::unique_ptr<TStream> stream = OpenResource(KeysFileName);
@@ -229,6 +235,11 @@ bool SaveKeyBindings(const TKeyBindings& bindings, std::string& problem) {
         return false;
     }
     KeyBindings = bindings;
+    // The stream opener must not serve the file's former bytes.
+    if (StreamOpener) {
+        const int32_t cached = StreamOpener->Cache->IndexOf(StreamOpener->ResolvePath(KeysFileName));
+        if (cached >= 0) StreamOpener->Cache->Delete(cached);
+    }
     LogStatus(std::string("Controls saved in ") + KeysFileName, "KeyBindingsUnit, SaveKeyBindings");
     return true;
 }
