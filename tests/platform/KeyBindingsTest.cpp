@@ -83,6 +83,32 @@ TEST(KeyBindings, BindingSwapsAndTheTextReadsBack) {
     EXPECT_TRUE(warnings.empty()) << Joined(warnings);
 }
 
+// The instructions and the in-game lines name the keys bound now.
+TEST(KeyBindings, LabelsNameTheKeysBound) {
+    const struct {
+        const char* KeysFile;
+        const char* Directions;
+        const char* Bomb;
+        const char* Leave;
+        const char* Pause;
+    } cases[] = {
+        {"", "Arrows", "Space", "Escape", "P"},
+        {"[Keys]\nup=w\nleft=a\ndown=s\nright=d\nbomb=RCTRL\nleave=BACKSPACE\npause=F1\n", "W A S D", "Rctrl",
+         "Backspace", "F1"},
+        {"[Keys]\nright=KP6\n", "Up Left Down Kp6", "Space", "Escape", "P"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        KeyBindings = TKeyBindings::FromText(c.KeysFile, warnings);
+        EXPECT_EQ(DirectionKeysLabel(), c.Directions);
+        EXPECT_EQ(ActionKeyLabel(TAction::Bomb), c.Bomb);
+        EXPECT_EQ(ActionKeyLabel(TAction::Leave), c.Leave);
+        EXPECT_EQ(ActionKeyLabel(TAction::Pause), c.Pause);
+    }
+    KeyBindings = TKeyBindings::Defaults();
+    EXPECT_EQ(KeyLabel(400), "Key 400");
+}
+
 SDL_Event Key(int32_t sym, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
