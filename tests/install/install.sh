@@ -35,7 +35,7 @@ check_tree() {
   local root="$1" name="$2" f size
   for f in bin/quillmoor libexec/quillmoor/quillmoor libexec/quillmoor/Quillmoor.data \
            share/applications/$app.desktop share/metainfo/$app.metainfo.xml share/man/man6/quillmoor.6.gz \
-           share/doc/quillmoor/copyright; do
+           share/doc/quillmoor/copyright share/doc/quillmoor/changelog.gz; do
     [ -f "$root/$f" ] || fail "$name: $f is missing"
   done
   [ -x "$root/bin/quillmoor" ] || fail "$name: the launcher cannot be run"
