@@ -18,7 +18,7 @@ packages=(build-essential cmake ninja-build pkg-config clang
           libsdl1.2-dev zlib1g-dev
           libgtest-dev libbenchmark-dev libstb-dev
           libfreetype-dev fonts-dejavu-core fonts-bebas-neue
-          dpkg-dev desktop-file-utils appstream)
+          dpkg-dev file desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do
