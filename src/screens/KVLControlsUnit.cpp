@@ -76,8 +76,8 @@ void TKVLControls::Draw() {
     }
     if (!Note.empty()) Write(HeadingFont, Note, ScreenCentre, 404, 1);
     QV_SDL::HLine(24, 438, 640 - 48, 40, 64, 112);
-    const std::string hint = ActionKeyLabel(TAction::Up) + " " + ActionKeyLabel(TAction::Down) + ": choose    " +
-                             ActionKeyLabel(TAction::Bomb) + ": change    " + ActionKeyLabel(TAction::Leave) + ": back";
+    const std::string hint = ActionKeyLabel(TAction::Up) + " " + ActionKeyLabel(TAction::Down) + ": choose   " +
+                             ActionKeyLabel(TAction::Bomb) + ": change   " + ActionKeyLabel(TAction::Leave) + ": back";
     Write(TextFont, hint, ScreenCentre, 448, 1);
 }
 
