@@ -127,6 +127,8 @@ void IniSeeds() {
                                "[Fallback]\r\nName=x\r\n[main]\r\nMore=1\r\n");
     Save("fuzz_ini", "lists", "[*MainMenu]\r\nX=10|Y=20|Caption=\"a|b\"|AlignX=Center\r\nItem=Continue\r\n"
                               "[*GFXList]\r\nplayer.tga\r\nrock.tga:H[0..3]\r\n[Font.0]\r\nType=TGA\r\n");
+    Save("fuzz_keys", "moved", "[Keys]\r\nup=W\r\nleft=a\r\nbomb=SDLK_SPACE\r\n[Buttons]\r\nbomb=3\r\npause=none\r\n");
+    Save("fuzz_keys", "shared", "[Keys]\nup=LEFT\nleave=NOSUCHKEY\n[Buttons]\nup=1\ndown=40\n");
 }
 
 void PictureSeeds() {

@@ -17,7 +17,8 @@ esac
 packages=(build-essential cmake ninja-build pkg-config clang
           libsdl1.2-dev zlib1g-dev
           libgtest-dev libbenchmark-dev libstb-dev
-          libfreetype-dev fonts-dejavu-core fonts-bebas-neue)
+          libfreetype-dev fonts-dejavu-core fonts-bebas-neue
+          dpkg-dev file desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

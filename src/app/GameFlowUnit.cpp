@@ -10,6 +10,7 @@
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "platform/QV_SDL.h"
+#include "screens/KVLControlsUnit.h"
 #include "screens/KVLEndingUnit.h"
 #include "screens/KVLInstructionsUnit.h"
 #include "screens/KVLMenuUnit.h"
@@ -34,6 +35,7 @@ bool TGameFlow::Step() {
     switch (State) {
         case TState::Title: TitleAnswered(answer); break;
         case TState::Instructions: OpenTitle(); break;
+        case TState::Controls: OpenTitle(); break;
         case TState::StarMap: StarMapAnswered(answer); break;
         case TState::Level: LevelAnswered(answer); break;
         case TState::Ending:
@@ -64,6 +66,10 @@ void TGameFlow::TitleAnswered(int32_t choice) {
     }
     if (choice == TKVLMenu::ResultInstructions) {
         Open(std::make_unique<TKVLInstructions>(), TState::Instructions);
+        return;
+    }
+    if (choice == TKVLMenu::ResultControls) {
+        Open(std::make_unique<TKVLControls>(), TState::Controls);
         return;
     }
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");

@@ -16,8 +16,9 @@ class TXMapPack;
 // levels, one screen at a time. The flow owns the current screen, steps it
 // once a frame, and when it answers frees it and opens the next one by the
 // answer:
-//   title        play: star map on the progress; instructions; quit: the end
+//   title        play: star map on the progress; instructions; controls; quit: the end
 //   instructions the title
+//   controls     the title
 //   star map     a level 0-29: that level; 256 + n: the other star map on
 //                level n; -1: the title
 //   level        won: the star map on the next level (the progress was raised
@@ -50,7 +51,7 @@ public:
     static std::string RecordFileName(const std::string& recordName, int32_t level);
 
 private:
-    enum class TState { Title, Instructions, StarMap, Level, Ending, Over };
+    enum class TState { Title, Instructions, Controls, StarMap, Level, Ending, Over };
 
     void Open(std::unique_ptr<TScreen> screen, TState state);
     void OpenTitle();

@@ -61,7 +61,9 @@ void PrintUsage() {
         "  -safelog         log to run.log beside the program\n"
         "  -waitlog         wait a second before opening the log\n"
         "\n"
-        "Keys: arrows move, Space drops a bomb, P pauses, Escape leaves a level or screen.\n"
+        "Keys: arrows move, Space drops a bomb, P pauses, Escape leaves a level or screen;\n"
+        "the Controls screen (or Quillmoor.keys) binds others. A game controller plays too.\n"
+        "  --keys FILE [--frames N]  play a key script headless, as qmdrive does\n"
         "  --help           this text\n",
         stdout);
 }

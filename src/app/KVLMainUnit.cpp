@@ -17,6 +17,7 @@
 #include "maps/XMapUnit.h"
 #include "core/ParametersUnit.h"
 #include "core/SysUtils.h"
+#include "platform/KeyBindingsUnit.h"
 #include "platform/PlatformUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
@@ -66,6 +67,7 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     QV_SDL::ClearScreen(0, 0, 0);
     if (VolumeManager && !GameDataVolume().empty()) VolumeManager->Mount(GameDataVolume(), 100, true);
     CheckGameData();
+    LoadKeyBindings();
     AltEnterSwitches = true;
     PauseEnabled = options.Pause;
     if (options.Sound) StartSound(options.Volume);

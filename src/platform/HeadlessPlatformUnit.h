@@ -23,6 +23,9 @@ public:
     void Delay(uint32_t ms) override;
     bool PollEvent(SDL_Event& event) override;
     void FrameShown(uint32_t frame) override;
+    // No real controller, so runs repeat on any machine: joystick events
+    // are posted like keys.
+    std::string OpenController() override { return "No game controller: headless, joystick events are posted"; }
 
     // Delivers the event once frame has been shown (0: at the next poll).
     void Post(uint32_t frame, const SDL_Event& event);

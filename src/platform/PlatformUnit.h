@@ -40,6 +40,11 @@ public:
     virtual bool IsFullScreen() = 0;
     virtual std::string LastError() = 0;
 
+    // Opens the first game controller found, whose events then come with
+    // the others; a line for the log saying which one, or that there is
+    // none. A platform without controllers keeps this one.
+    virtual std::string OpenController() { return "No game controller"; }
+
     // The next pending event; false when none is left.
     virtual bool PollEvent(SDL_Event& event) = 0;
     // Called once a frame has been shown, with the frame's number (from 1).

@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "platform/Bass.h"
+#include "platform/KeyBindingsUnit.h"
 #include "platform/PlatformUnit.h"
 #include "platform/ScreenModeUnit.h"
 
@@ -225,6 +226,8 @@ void Initialize(uint16_t width, uint16_t height, uint16_t depth, uint32_t flags)
         OpenMode(width, height, depth, flags);
     }
     ImageTarget = DrawTarget();
+    ResetController();
+    LogStatus(Platform().OpenController(), SrcInitialize);
     Init_Audio();
 }
 
@@ -291,21 +294,17 @@ void PollEvents() {
     while (Platform().PollEvent(event)) {
         if (AltEnterSwitches && FullScreenShortcut(event)) continue;
         if (MouseObjects && MouseObjects->Dispatch(event)) continue;
+        // Keys and the controller reach the key table through the bindings.
+        TranslateInput(event);
         switch (event.type) {
             case SDL_KEYDOWN: {
                 int sym = event.key.keysym.sym;
-                if (sym >= 0 && sym < KeyTableSize) KeyDown[sym] = KeyTapped[sym] = true;
                 if (sym >= 'a' && sym <= 'z') {
                     bool shift = (event.key.keysym.mod & (KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
                     TypedChars.Put(static_cast<char>(shift ? sym - 32 : sym));
                 } else if (sym >= 0 && sym < 127) {
                     TypedChars.Put(static_cast<char>(sym));
                 }
-                break;
-            }
-            case SDL_KEYUP: {
-                int sym = event.key.keysym.sym;
-                if (sym >= 0 && sym < KeyTableSize) KeyDown[sym] = false;
                 break;
             }
             case SDL_MOUSEMOTION:

@@ -81,6 +81,8 @@ void TSDLPlatform::ShowScreen(const TImage& frame, int32_t scale) {
 
 void TSDLPlatform::StopVideo() {
     AudioOpen = false;
+    if (Controller && SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickClose(Controller);
+    Controller = nullptr;
     SDL_Quit();
 }
 
@@ -101,6 +103,20 @@ bool TSDLPlatform::IsFullScreen() {
 }
 
 std::string TSDLPlatform::LastError() { return SDL_GetError(); }
+
+std::string TSDLPlatform::OpenController() {
+    if (Controller) return std::string("Game controller: ") + SDL_JoystickName(SDL_JoystickIndex(Controller));
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return std::string("No game controller: ") + SDL_GetError();
+    if (SDL_NumJoysticks() < 1) return "No game controller found";
+    Controller = SDL_JoystickOpen(0);
+    if (!Controller) return std::string("The game controller cannot be opened: ") + SDL_GetError();
+    SDL_JoystickEventState(SDL_ENABLE);
+    const char* name = SDL_JoystickName(0);
+    return std::string("Game controller: ") + (name ? name : "(no name)") + ", " +
+           std::to_string(SDL_JoystickNumButtons(Controller)) + " buttons, " +
+           std::to_string(SDL_JoystickNumHats(Controller)) + " hats, " + std::to_string(SDL_JoystickNumAxes(Controller)) +
+           " axes";
+}
 
 bool TSDLPlatform::PollEvent(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
 

@@ -3,6 +3,7 @@
 #include "platform/PlatformUnit.h"
 
 struct SDL_Surface;
+struct _SDL_Joystick;
 
 // Copies frame into surface (locked meanwhile where SDL wants it), each
 // pixel as scale x scale pixels from the top left corner; what does not fit
@@ -25,6 +26,7 @@ public:
     bool ToggleFullScreen() override;
     bool IsFullScreen() override;
     std::string LastError() override;
+    std::string OpenController() override;
     bool PollEvent(SDL_Event& event) override;
     void FrameShown(uint32_t) override {}
     bool OpenAudio(uint32_t freq, TAudioFill fill) override;
@@ -33,4 +35,5 @@ public:
 
 private:
     bool AudioOpen = false;
+    _SDL_Joystick* Controller = nullptr;  // SDL's, closed with the video
 };

@@ -1,9 +1,12 @@
 #include "screens/KVLInstructionsUnit.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/QVFonts.h"
+#include "platform/KeyBindingsUnit.h"
 #include "platform/QV_SDL.h"
 
 namespace {
@@ -50,17 +53,20 @@ void DrawFirstFrame(TImage* image, int32_t x, int32_t y) {
 }
 
 struct TKeyLine {
-    const char* Key;
+    std::string Key;
     const char* Text;
 };
 
-constexpr TKeyLine KeyLines[] = {
-    {"Arrows", "move, push rocks and bombs"},
-    {"Space", "drop a bomb, it explodes once fallen"},
-    {"P", "pause and play on"},
-    {"Escape", "leave the level"},
-    {"Return", "try again once you are lost"},
-};
+// The keys as bound now (Quillmoor.keys, the controls screen).
+std::vector<TKeyLine> KeyLines() {
+    return {
+        {DirectionKeysLabel(), "move, push rocks and bombs"},
+        {ActionKeyLabel(TAction::Bomb), "drop a bomb, it explodes once fallen"},
+        {ActionKeyLabel(TAction::Pause), "pause and play on"},
+        {ActionKeyLabel(TAction::Leave), "leave the level"},
+        {"Return", "try again once you are lost"},
+    };
+}
 
 }  // namespace
 
@@ -99,8 +105,8 @@ void TKVLInstructions::Draw() {
 
     Write(HeadingFont, "Keys", HeadingX, KeysY, 0);
     int32_t y = KeysY + step;
-    for (const TKeyLine& key : KeyLines) {
-        Write(TitleFont, key.Key, IndentX, y, 0);
+    for (const TKeyLine& key : KeyLines()) {
+        Write(TitleFont, key.Key.c_str(), IndentX, y, 0);
         Write(TextFont, key.Text, KeyTextX, y, 0);
         y += step;
     }

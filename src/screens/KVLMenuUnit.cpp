@@ -27,6 +27,11 @@ TKVLMenu::~TKVLMenu() = default;
 
 int32_t TKVLMenu::Step() {
     const int32_t selected = Menu->Selected;
+    // The bomb key confirms too (a controller's first button, a remapped key).
+    if (KeyDown[kcSpace] && Menu->KeySelect < std::size(KeyDown)) {
+        KeyDown[kcSpace] = false;
+        KeyDown[Menu->KeySelect] = true;
+    }
     const bool selecting = Menu->KeySelect < std::size(KeyDown) && KeyDown[Menu->KeySelect];
     Menu->Update();
     if (selecting) PlaySound(sfxMenuSelect);
@@ -34,7 +39,7 @@ int32_t TKVLMenu::Step() {
     Menu->Draw();
     QV_SDL::Flip();
     // The next frame draws the menu on a clean area.
-    QV_SDL::FillRect(50, 134, 540, 192, 0, 0, 0);
+    QV_SDL::FillRect(Menu->X1, Menu->Y1 - 10, Menu->X2 - Menu->X1 + 1, Menu->Y2 - Menu->Y1 + 1, 0, 0, 0);
     QV_SDL::PollEvents();
     if (!Menu->Done) return Running;
 
@@ -51,7 +56,7 @@ int32_t TKVLMenu::Step() {
     }
     Menu->Done = false;
     code = FirstChar(Menu->SelectedCode());
-    if (code == '1' || code == 'C' || code == 'I' || code == 'N' || code == 'Q' || Menu->LastKey == EscapeKey)
+    if (code == '1' || code == 'C' || code == 'I' || code == 'K' || code == 'N' || code == 'Q' || Menu->LastKey == EscapeKey)
         return Result();
     return Running;
 }
@@ -63,6 +68,7 @@ int32_t TKVLMenu::Result() const {
         case 'C':
         case 'N': return ResultPlay;
         case 'I': return ResultInstructions;
+        case 'K': return ResultControls;
         default: return ResultQuit;
     }
 }

@@ -13,6 +13,7 @@
 #include "graphics/ImageUnit.h"
 #include "graphics/QVFonts.h"
 #include "maps/TileMapUnit.h"
+#include "platform/KeyBindingsUnit.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
 #include "screens/MessageBoxUnit.h"
@@ -179,7 +180,8 @@ void TPlay1Map::SetPaused(bool pause) {
     shade.SetAlpha(160);
     PausedView->Draw(0, 0, shade);
     std::unique_ptr<TImage> box;
-    DrawMessageBox(*PausedView, ViewSize / 2, ViewSize / 2, "Paused", {"P: play on", "Escape: star map"}, box);
+    DrawMessageBox(*PausedView, ViewSize / 2, ViewSize / 2, "Paused",
+                   {ActionKeyLabel(TAction::Pause) + ": play on", ActionKeyLabel(TAction::Leave) + ": star map"}, box);
 }
 
 int32_t TPlay1Map::Step() {
@@ -218,7 +220,10 @@ int32_t TPlay1Map::Step() {
         if (OnWon) OnWon();
         return Running;
     }
-    if (Phase != TLevelPhase::Playing && !Paused && KeyDown[kcReturn]) {
+    // While the player goes on in a level that can no longer be won, the
+    // bomb of a controller's first button (which confirms too) is no retry.
+    const bool bombing = Phase == TLevelPhase::Stuck && KeyDown[kcSpace];
+    if (Phase != TLevelPhase::Playing && !Paused && KeyDown[kcReturn] && !bombing) {
         QV_SDL::ReleaseKeys();
         return ResultRetry;
     }
@@ -276,11 +281,11 @@ void TPlay1Map::DrawMessage() {
         case TLevelPhase::Playing: return;
         case TLevelPhase::Lost:
             title = "You are lost";
-            lines = {"Return: try again", "Escape: star map"};
+            lines = {"Return: try again", ActionKeyLabel(TAction::Leave) + ": star map"};
             break;
         case TLevelPhase::Stuck:
             title = "This level can no longer be won";
-            lines = {"Return: try again", "Escape: star map"};
+            lines = {"Return: try again", ActionKeyLabel(TAction::Leave) + ": star map"};
             break;
         case TLevelPhase::Complete:
             title = "Level complete";

@@ -2,7 +2,7 @@
 # What the player sees, pixel for pixel: the screens of scripted runs of the
 # real program (title, instructions, both star maps at start and while they
 # scroll, levels at several frames with keys held, a bomb, the pause, the
-# doubled window) compared with the screenshots kept in tests/drive/golden/.
+# controls screen, the doubled window) compared with the screenshots kept in tests/drive/golden/.
 # A change that must not alter the picture proves it here.
 #
 # QM_GOLDEN_UPDATE=1 writes the screenshots of this build as the new golden
@@ -59,13 +59,34 @@ at 310 down ESCAPE; at 311 up ESCAPE           # back to star map 1
 shoot galaxy-back 320
 play newcomer 330
 
+# ---- the controls screen: the bomb moved to X and saved; the instructions
+# then name X. The keys file is removed after the run.
+rm -f "$work/Quillmoor.vmu" "$work/Quillmoor.keys"
+at 10 down DOWN; at 11 up DOWN
+at 14 down DOWN; at 15 up DOWN
+at 20 down RETURN; at 21 up RETURN             # Controls
+shoot controls 30
+for f in 40 44 48 52; do at $f down DOWN; at $((f + 1)) up DOWN; done
+at 60 down RETURN; at 61 up RETURN             # bomb: waits for a key
+shoot controls-wait 65
+at 70 down X; at 71 up X
+shoot controls-bound 75
+for f in 80 84 88 92; do at $f down DOWN; at $((f + 1)) up DOWN; done
+at 100 down RETURN; at 101 up RETURN           # Save and back
+at 110 down DOWN; at 111 up DOWN
+at 120 down RETURN; at 121 up RETURN           # Instructions
+shoot instructions-keys 130
+play controls 140
+grep -q '^bomb=X' "$work/Quillmoor.keys" || fail "controls: the bomb's key was not saved"
+rm -f "$work/Quillmoor.keys"
+
 # ---- progress: eight levels won on a pack whose levels are won at once,
 # then the real levels again: star map 1 scrolled toward its early stars.
 make_pack all ""
 press RETURN                                   # New game
 for i in $(seq 8); do win RETURN; done          # levels 1-8 won at once
 press ESCAPE                                   # title
-press DOWN 3; press RETURN                     # Quit
+press DOWN 4; press RETURN                     # Quit
 play progress8 $((frame + 20))
 rm -f "$work/Quillmoor.mpk"
 shoot galaxy-progress 12 20
@@ -86,7 +107,7 @@ make_pack all ""
 press RETURN                                   # Continue on the easy pack
 for i in $(seq 12); do win RETURN; done         # levels 9-17, then 18-20 on star map 2
 press ESCAPE
-press DOWN 3; press RETURN
+press DOWN 4; press RETURN
 play progress20 $((frame + 20))
 rm -f "$work/Quillmoor.mpk"
 shoot solar-start 12 30

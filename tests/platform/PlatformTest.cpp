@@ -85,6 +85,7 @@ TEST(Platform, StartAndStopLogLines) {
         FrameAndPace();  // 6 ms left
     }
     EXPECT_EQ(cap.Lines(), (std::vector<std::string>{
+                               "(QV_SDL, Initialize) No game controller: headless, joystick events are posted",
                                "(QV_SDL, Init_Audio) BASS V2.4 loaded.",
                                "(QV_SDL, Init_Audio) BASS: Device initialized.",
                                "(QV_SDL, Finalize) BASS: Shutdown...",

@@ -79,7 +79,10 @@ TEST_F(TitleScreen, ResultsWithProgress) {
         {"New game, Yes", {SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}, 0, -1},
         {"New game, No", {SDLK_DOWN, SDLK_RETURN, SDLK_RETURN}, 0, 5},
         {"Instructions", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, 5},
-        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1, 5},
+        {"Controls", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, 5},
+        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1, 5},
+        // The bomb key confirms as Return does.
+        {"Continue by Space", {SDLK_SPACE}, 0, 5},
         {"Escape", {SDLK_ESCAPE}, -1, 5},
         // Escape in the sub-menu only goes up, to New game: one row down
         // from there is Instructions.
@@ -103,8 +106,9 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
     } cases[] = {
         {"New game", {SDLK_RETURN}, 0},
         {"Instructions", {SDLK_DOWN, SDLK_RETURN}, 1},
-        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
-        {"Quit, Down on the last row", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
+        {"Controls", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2},
+        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
+        {"Quit, Down on the last row", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
         {"Escape", {SDLK_ESCAPE}, -1},
     };
     for (const auto& c : cases) {
@@ -121,8 +125,8 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
 TEST_F(TitleScreen, MovesAndChoicesHaveSounds) {
     std::vector<std::string> played;
     OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
-    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
-    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuSelect"}));
+    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
+    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuMove", "MenuSelect"}));
     played.clear();
     StoreProgress(5);
     EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}), 0);
@@ -147,11 +151,11 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         std::vector<std::string> rows;
         for (int32_t i : title.Menu->Visible) rows.push_back(title.Menu->Items[i].Text);
         if (level < 0) {
-            EXPECT_EQ(rows, (std::vector<std::string>{"New game", "Instructions", "Quit"}));
-            EXPECT_EQ(title.Menu->Y1, 240 - 72);
-        } else {
-            EXPECT_EQ(rows, (std::vector<std::string>{"Continue", "New game", "Instructions", "Quit"}));
+            EXPECT_EQ(rows, (std::vector<std::string>{"New game", "Instructions", "Controls", "Quit"}));
             EXPECT_EQ(title.Menu->Y1, 240 - 96);
+        } else {
+            EXPECT_EQ(rows, (std::vector<std::string>{"Continue", "New game", "Instructions", "Controls", "Quit"}));
+            EXPECT_EQ(title.Menu->Y1, 240 - 120);
         }
         EXPECT_EQ(title.Menu->X1, 50);
         EXPECT_EQ(title.Menu->X2, 589);
@@ -161,13 +165,14 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         // A frame shows the menu's text; after it the box is black again.
         bool textShown = false;
         // What the first frame shows, then Escape.
-        TestPlatform().OnFrameShown = [&](uint32_t) { textShown = AnyColourIn(s, 50, 134, 540, 192); };
+        const TMenu& m = *title.Menu;
+        TestPlatform().OnFrameShown = [&](uint32_t) { textShown = AnyColourIn(s, m.X1, m.Y1, m.X2 - m.X1 + 1, m.Y2 - m.Y1 + 1); };
         TestPlatform().PostKey(TestPlatform().FramesShown + 1, SDLK_ESCAPE, true);
         EXPECT_EQ(RunScreen(title), -1);
         TestPlatform().OnFrameShown = nullptr;
         std::memset(KeyDown, 0, sizeof KeyDown);
         EXPECT_TRUE(textShown);
-        EXPECT_FALSE(AnyColourIn(s, 50, 134, 540, 192));
+        EXPECT_FALSE(AnyColourIn(s, m.X1, m.Y1, m.X2 - m.X1 + 1, m.Y2 - m.Y1 + 1));
         EXPECT_TRUE(AnyColourIn(s, 0, 10, 640, 100));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -536,6 +537,30 @@ TEST_F(LevelRunner, LevelThatCanNoLongerBeWonSaysSo) {
     EXPECT_EQ(Play({"S1  ", "XXXX"}), TPlay1Map::ResultRetry);
     EXPECT_EQ(phase, TLevelPhase::Stuck);
     EXPECT_EQ(column, 2);
+}
+
+// There the controller's first button drops a bomb without trying the
+// level again, though it confirms (Return) too; Return alone tries again.
+TEST_F(LevelRunner, ControllerBombInAStuckLevelIsNoRetry) {
+    std::vector<std::string> played;
+    OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
+    auto button = [](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.button = 0;
+        SDL_PushEvent(&e);
+    };
+    KeyDown[SDLK_RIGHT] = true;
+    Each = [&](int frame) {
+        if (frame == 20) KeyDown[SDLK_RIGHT] = false;
+        if (frame == 30) button(true);
+        if (frame == 45) button(false);
+        if (frame == 50) PushKey(SDLK_RETURN, true);
+    };
+    EXPECT_EQ(Play({"S1  ", "XXXX"}), TPlay1Map::ResultRetry);
+    OnSoundPlayed = nullptr;
+    EXPECT_EQ(Frames, 50);
+    EXPECT_NE(std::find(played.begin(), played.end(), "BombDropped"), played.end());
 }
 
 // A key pressed and released between two ticks counts once at the next

@@ -1,5 +1,6 @@
 #include "DataBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "TextRaster.h"
 #include "core/Streams.h"
 #include "maps/XMapPackWriterUnit.h"
+#include "pictures/PNGWriterUnit.h"
 #include "pictures/RawPictureUnit.h"
 #include "pictures/TGAWriterUnit.h"
 #include "storage/MAD4MidLevelUnit.h"
@@ -151,6 +153,42 @@ std::vector<TDataFile> BuildGameFiles(const TBuildOptions& o) {
     files.push_back({"font2.tga", Font(o.DisplayFont, Font2Characters, 19, "font2.tga", "<>")});
     for (const TSoundRecipe& r : SoundRecipes())
         files.push_back({SoundEffectFile(r.Effect), MakeWave(Synthesise(r), SynthRate)});
+    return files;
+}
+
+const std::vector<int> IconSizes = {32, 64, 128, 256};
+
+std::vector<TDataFile> BuildIcons() {
+    constexpr int base = 32;
+    constexpr double corner = 6;
+    TCanvas icon(base, base);
+    const TRGB skyTop{20, 28, 72}, skyBottom{6, 8, 26};
+    icon.FillShape(
+        [&](double x, double y) {
+            // Inside the square less its rounded corners.
+            const double dx = std::max({corner - x, x - (base - corner), 0.0});
+            const double dy = std::max({corner - y, y - (base - corner), 0.0});
+            return dx * dx + dy * dy <= corner * corner;
+        },
+        [&](double, double y) { return Mix(skyTop, skyBottom, y / base); });
+    for (const auto& [x, y] : {std::pair{5, 6}, {26, 4}, {27, 24}, {3, 21}}) icon.Put(x, y, TRGB{200, 210, 255});
+    icon.Stamp(PaintPlayer()[0], 0, 0);
+
+    std::vector<TDataFile> files;
+    for (int size : IconSizes) {
+        const int scale = size / base;
+        std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const TRGB c = icon.Get(x / scale, y / scale);
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+                p[0] = c.R;
+                p[1] = c.G;
+                p[2] = c.B;
+                p[3] = c == Transparent ? 0 : 255;
+            }
+        files.push_back({"quillmoor-" + std::to_string(size) + ".png", EncodePNG(size, size, rgba)});
+    }
     return files;
 }
 

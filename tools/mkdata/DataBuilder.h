@@ -29,6 +29,12 @@ extern const std::string Font2Characters;  // font2.tga: ' < > A-Z
 // level rules.
 std::vector<TDataFile> BuildGameFiles(const TBuildOptions& options);
 
+// The desktop icons, "quillmoor-N.png" for N = 32, 64, 128 and 256 (IconSizes):
+// the player, facing the viewer, on a rounded square of night sky, drawn at
+// 32 x 32 and enlarged pixel for pixel.
+extern const std::vector<int> IconSizes;
+std::vector<TDataFile> BuildIcons();
+
 // The map pack: RIFF form "MPCK" with "VERS" 1, one "MAPD" per level named
 // "01" ... with an empty note and the map in "MAPB" form, and a "CHND" chain
 // of one "M" step per level.

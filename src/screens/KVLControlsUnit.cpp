@@ -1,0 +1,138 @@
+#include "screens/KVLControlsUnit.h"
+
+#include <algorithm>
+
+#include "config/KeyNamesUnit.h"
+#include "graphics/QVFonts.h"
+#include "platform/QV_SDL.h"
+#include "platform/SoundUnit.h"
+
+namespace {
+
+constexpr int32_t TextFont = 0;     // white
+constexpr int32_t HeadingFont = 1;  // red
+constexpr int32_t TitleFont = 2;    // blue
+
+constexpr int32_t ScreenCentre = 320;
+constexpr int32_t RowsY = 80;
+constexpr int32_t RowStep = 34;
+constexpr int32_t LabelX = 60;
+constexpr int32_t KeyX = 320;
+constexpr int32_t ButtonX = 470;
+
+TFont* SlotFont(int32_t slot) {
+    if (Fonts[slot]) return Fonts[slot].get();
+    for (const auto& font : Fonts)
+        if (font) return font.get();
+    return nullptr;
+}
+
+void Write(int32_t slot, const std::string& text, int32_t x, int32_t y, int32_t align) {
+    if (TFont* font = SlotFont(slot)) font->DrawText(text, x, y, align);
+}
+
+// The key's press, taken: it counts again only once pressed anew.
+bool Take(int32_t key) {
+    if (!KeyDown[key]) return false;
+    KeyDown[key] = false;
+    return true;
+}
+
+std::string ButtonLabel(int32_t button) { return button < 0 ? "-" : "Button " + std::to_string(button); }
+
+}  // namespace
+
+TKVLControls::TKVLControls() : Edited(KeyBindings) {
+    QV_SDL::ClearScreen(0, 0, 0);
+    QV_SDL::ReleaseKeys();
+    QV_SDL::ForgetLastPress();
+}
+
+TKVLControls::~TKVLControls() = default;
+
+void TKVLControls::Draw() {
+    QV_SDL::ClearScreen(0, 0, 0);
+    Write(TitleFont, "Controls", ScreenCentre, 12, 1);
+    QV_SDL::HLine(24, 40, 640 - 48, 40, 64, 112);
+    Write(HeadingFont, "Action", LabelX, RowsY - RowStep + 6, 0);
+    Write(HeadingFont, "Key", KeyX, RowsY - RowStep + 6, 0);
+    Write(HeadingFont, "Controller", ButtonX, RowsY - RowStep + 6, 0);
+    for (int32_t row = 0; row < RowCount; ++row) {
+        const int32_t y = RowsY + row * RowStep + (row >= ActionCount ? 8 : 0);
+        if (row == Selected) QV_SDL::FillRect(LabelX - 16, y - 4, 640 - 2 * (LabelX - 16), RowStep - 4, 24, 32, 72);
+        if (row == DefaultsRow) {
+            Write(TextFont, "Defaults", LabelX, y, 0);
+        } else if (row == SaveRow) {
+            Write(TextFont, "Save and back", LabelX, y, 0);
+        } else {
+            Write(TextFont, ActionInfo[row].Label, LabelX, y, 0);
+            if (Waiting && row == Selected) {
+                Write(HeadingFont, "Press a key or button", KeyX, y, 0);
+            } else {
+                Write(TitleFont, KeyLabel(Edited.Keys[row]), KeyX, y, 0);
+                Write(TitleFont, ButtonLabel(Edited.Buttons[row]), ButtonX, y, 0);
+            }
+        }
+    }
+    if (!Note.empty()) Write(HeadingFont, Note, ScreenCentre, 404, 1);
+    QV_SDL::HLine(24, 438, 640 - 48, 40, 64, 112);
+    const std::string hint = ActionKeyLabel(TAction::Up) + " " + ActionKeyLabel(TAction::Down) + ": choose   " +
+                             ActionKeyLabel(TAction::Bomb) + ": change   " + ActionKeyLabel(TAction::Leave) + ": back";
+    Write(TextFont, hint, ScreenCentre, 448, 1);
+}
+
+int32_t TKVLControls::Step() {
+    Draw();
+    QV_SDL::Flip();
+    QV_SDL::PollEvents();
+    if (Waiting) {
+        const int32_t key = QV_SDL::LastKeyPressed();
+        const int32_t button = QV_SDL::LastButtonPressed();
+        if (key < 0 && button < 0) return Running;
+        const auto action = static_cast<TAction>(Selected);
+        if (key >= 0 && KeyNameFromCode(key).empty()) {
+            Note = "That key cannot be used";
+        } else if (key >= 0) {
+            Edited.BindKey(action, key);
+            Note.clear();
+        } else if (button < ButtonLimit) {
+            Edited.BindButton(action, button);
+            Note.clear();
+        }
+        PlaySound(sfxMenuSelect);
+        Waiting = false;
+        QV_SDL::ReleaseKeys();
+        QV_SDL::ForgetLastPress();
+        return Running;
+    }
+    if (Take(kcUp) && Selected > 0) {
+        --Selected;
+        PlaySound(sfxMenuMove);
+    }
+    if (Take(kcDown) && Selected < RowCount - 1) {
+        ++Selected;
+        PlaySound(sfxMenuMove);
+    }
+    if (Take(kcEscape)) {
+        QV_SDL::ReleaseKeys();
+        return ResultBack;
+    }
+    const bool confirmed = Take(kcReturn) | Take(kcSpace) | Take(kcKeypadEnter);
+    if (!confirmed) return Running;
+    PlaySound(sfxMenuSelect);
+    if (Selected < ActionCount) {
+        Waiting = true;
+        QV_SDL::ForgetLastPress();
+    } else if (Selected == DefaultsRow) {
+        Edited = TKeyBindings::Defaults();
+        Note = "The default controls (not saved yet)";
+    } else {
+        std::string problem;
+        if (SaveKeyBindings(Edited, problem)) {
+            QV_SDL::ReleaseKeys();
+            return ResultBack;
+        }
+        Note = "Not saved: " + problem;
+    }
+    return Running;
+}
