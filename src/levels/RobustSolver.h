@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelFairness.h"
-#include "LevelSolver.h"
+#include "levels/LevelFairness.h"
+#include "levels/LevelSolver.h"
 
 class TTileMap;
 

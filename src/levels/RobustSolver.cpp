@@ -1,4 +1,4 @@
-#include "RobustSolver.h"
+#include "levels/RobustSolver.h"
 
 #include <algorithm>
 
