@@ -113,6 +113,11 @@ TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustO
             search.ExtraRounds = options.ExtraRounds;
             TSolution found = SolveLevel(map, seed, search);
             result.TicksSimulated += found.TicksSimulated;
+            if (found.Stopped) {
+                result.Stopped = true;
+                result.Message = found.Message;
+                return result;
+            }
             if (!found.Found) {
                 if (result.Message.empty()) result.Message = found.Message;
                 continue;

@@ -62,5 +62,6 @@ struct TRobustSolution {
     int32_t Candidates = 0;      // distinct winning lines measured
     int64_t TicksSimulated = 0;  // by the searches
     std::string Message;         // why nothing was found
+    bool Stopped = false;        // a search's OnRound stopped it: nothing after it ran
 };
 TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustOptions& options);
