@@ -6,7 +6,9 @@
 //
 // Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
 // ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
-// and lines starting with "#" are skipped. The events of frame F are put in
+// and lines starting with "#" are skipped. The mouse: "FRAME move X Y" moves
+// the pointer to window pixel (X, Y); "FRAME down|up MOUSELEFT|MOUSEMIDDLE|
+// MOUSERIGHT X Y" presses or releases that button there. The events of frame F are put in
 // the headless platform's queue for frame F: the program's first event poll
 // after frame F has been shown sees them. --frames N stops after the frame
 // in which frame N was shown, and ends the program with exit code 0. --shot F FILE saves the screen as shown at
@@ -40,7 +42,27 @@ struct TKeyEvent {
     uint32_t Frame;
     bool Down;
     int Key;
+    // The mouse: Button 0 with Move a pointer move; 1-3 a button at (X, Y).
+    bool Move = false;
+    uint8_t Button = 0;
+    uint16_t X = 0, Y = 0;
 };
+
+// "MOUSELEFT", "MOUSEMIDDLE", "MOUSERIGHT": SDL's button number; 0 otherwise.
+uint8_t MouseButtonFromName(const std::string& name) {
+    const std::string n = UpperCase(name);
+    if (n == "MOUSELEFT") return 1;
+    if (n == "MOUSEMIDDLE") return 2;
+    if (n == "MOUSERIGHT") return 3;
+    return 0;
+}
+
+bool ParseCoordinate(const std::string& text, uint16_t& value) {
+    int32_t v;
+    if (!TryStrToInt(text, v) || v < 0 || v > 65535) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
 
 // A key name as SDL 1.2 names its keys ("RETURN", "SDLK_UP", "a"); -1 when unknown.
 int KeyCodeFromName(std::string name) {
@@ -54,7 +76,8 @@ int KeyCodeFromName(std::string name) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: qmdrive [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--sounds FILE] [--realtime] [game options]\n"
-                 "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\")\n"
+                 "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\"),\n"
+                 "                 \"FRAME move X Y\", \"FRAME down|up MOUSELEFT|MOUSERIGHT X Y\" (window pixels)\n"
                  "  --frames N     end the program after frame N, exit code 0\n"
                  "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
                  "  --sounds FILE  write \"FRAME NAME\" for every sound effect the game starts\n"
@@ -86,6 +109,24 @@ bool LoadKeys(const std::string& fileName, std::vector<TKeyEvent>& events) {
         std::string frame, action, key, extra;
         words >> frame >> action >> key >> extra;
         TKeyEvent e{};
+        if (action == "move" || MouseButtonFromName(key) != 0) {
+            // "FRAME move X Y" or "FRAME down|up MOUSE... X Y".
+            std::string x = action == "move" ? key : extra, y, rest;
+            if (action == "move") y = extra;
+            else words >> y;
+            words >> rest;
+            e.Move = action == "move";
+            e.Button = MouseButtonFromName(key);
+            if (!ParseCount(frame, e.Frame) || (!e.Move && action != "down" && action != "up") ||
+                !ParseCoordinate(x, e.X) || !ParseCoordinate(y, e.Y) || !rest.empty()) {
+                std::fprintf(stderr, "qmdrive: %s:%d: expected \"FRAME move X Y\" or \"FRAME down|up MOUSELEFT|MOUSEMIDDLE|MOUSERIGHT X Y\": %s\n",
+                             fileName.c_str(), lineNo, line.c_str());
+                return false;
+            }
+            e.Down = action == "down";
+            events.push_back(e);
+            continue;
+        }
         int code = KeyCodeFromName(key);
         if (!ParseCount(frame, e.Frame) || (action != "down" && action != "up") || code < 0 || !extra.empty()) {
             std::fprintf(stderr, "qmdrive: %s:%d: expected \"FRAME down|up KEYNAME\": %s\n", fileName.c_str(), lineNo,
@@ -164,7 +205,11 @@ int main(int argc, char** argv) {
         };
     }
 
-    for (const TKeyEvent& k : keys) platform.PostKey(k.Frame, k.Key, k.Down);
+    for (const TKeyEvent& k : keys) {
+        if (k.Move) platform.PostMouseMove(k.Frame, k.X, k.Y);
+        else if (k.Button) platform.PostMouseButton(k.Frame, k.Button, k.Down, k.X, k.Y);
+        else platform.PostKey(k.Frame, k.Key, k.Down);
+    }
     platform.OnFrameShown = [&](uint32_t frame) {
         auto range = shots.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)

@@ -34,7 +34,7 @@ int32_t TKVLMenu::Step() {
     Menu->Draw();
     QV_SDL::Flip();
     // The next frame draws the menu on a clean area.
-    QV_SDL::FillRect(50, 134, 540, 192, 0, 0, 0);
+    QV_SDL::FillRect(50, 110, 540, 270, 0, 0, 0);
     QV_SDL::PollEvents();
     if (!Menu->Done) return Running;
 
@@ -51,7 +51,8 @@ int32_t TKVLMenu::Step() {
     }
     Menu->Done = false;
     code = FirstChar(Menu->SelectedCode());
-    if (code == '1' || code == 'C' || code == 'I' || code == 'N' || code == 'Q' || Menu->LastKey == EscapeKey)
+    if (code == '1' || code == 'C' || code == 'I' || code == 'E' || code == 'N' || code == 'Q' ||
+        Menu->LastKey == EscapeKey)
         return Result();
     return Running;
 }
@@ -63,6 +64,7 @@ int32_t TKVLMenu::Result() const {
         case 'C':
         case 'N': return ResultPlay;
         case 'I': return ResultInstructions;
+        case 'E': return ResultEditor;
         default: return ResultQuit;
     }
 }
