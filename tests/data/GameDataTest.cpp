@@ -94,9 +94,10 @@ TEST_F(GameData, MenuSectionsPassTheSetupCommands) {
         EXPECT_EQ(SetupCommandHandler->GetValue(group, "RowHeight"), "48");
         EXPECT_EQ(SetupCommandHandler->GetValues(group, "ItemExt")->Count(), 1);
     }
-    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu1", "Height"), "192");
-    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "Height"), "144");
-    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "ItemExt"), "\"New game=N\" \"Instructions=I\" \"Quit=Q\"");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu1", "Height"), "240");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "Height"), "192");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "ItemExt"),
+              "\"New game=N\" \"Instructions=I\" \"Level editor=E\" \"Quit=Q\"");
 }
 
 TEST_F(GameData, ImageListLoadsEveryImage) {

@@ -79,7 +79,8 @@ TEST_F(TitleScreen, ResultsWithProgress) {
         {"New game, Yes", {SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}, 0, -1},
         {"New game, No", {SDLK_DOWN, SDLK_RETURN, SDLK_RETURN}, 0, 5},
         {"Instructions", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, 5},
-        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1, 5},
+        {"Level editor", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, 5},
+        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1, 5},
         {"Escape", {SDLK_ESCAPE}, -1, 5},
         // Escape in the sub-menu only goes up, to New game: one row down
         // from there is Instructions.
@@ -103,8 +104,9 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
     } cases[] = {
         {"New game", {SDLK_RETURN}, 0},
         {"Instructions", {SDLK_DOWN, SDLK_RETURN}, 1},
-        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
-        {"Quit, Down on the last row", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
+        {"Level editor", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2},
+        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
+        {"Quit, Down on the last row", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
         {"Escape", {SDLK_ESCAPE}, -1},
     };
     for (const auto& c : cases) {
@@ -121,8 +123,8 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
 TEST_F(TitleScreen, MovesAndChoicesHaveSounds) {
     std::vector<std::string> played;
     OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
-    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
-    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuSelect"}));
+    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
+    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuMove", "MenuSelect"}));
     played.clear();
     StoreProgress(5);
     EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}), 0);
@@ -147,11 +149,11 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         std::vector<std::string> rows;
         for (int32_t i : title.Menu->Visible) rows.push_back(title.Menu->Items[i].Text);
         if (level < 0) {
-            EXPECT_EQ(rows, (std::vector<std::string>{"New game", "Instructions", "Quit"}));
-            EXPECT_EQ(title.Menu->Y1, 240 - 72);
-        } else {
-            EXPECT_EQ(rows, (std::vector<std::string>{"Continue", "New game", "Instructions", "Quit"}));
+            EXPECT_EQ(rows, (std::vector<std::string>{"New game", "Instructions", "Level editor", "Quit"}));
             EXPECT_EQ(title.Menu->Y1, 240 - 96);
+        } else {
+            EXPECT_EQ(rows, (std::vector<std::string>{"Continue", "New game", "Instructions", "Level editor", "Quit"}));
+            EXPECT_EQ(title.Menu->Y1, 240 - 120);
         }
         EXPECT_EQ(title.Menu->X1, 50);
         EXPECT_EQ(title.Menu->X2, 589);
