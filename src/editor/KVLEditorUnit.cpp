@@ -194,6 +194,7 @@ int32_t TKVLEditor::Step() {
         TypedChars.Clear();
         LeftWasDown = RightWasDown = false;
         Status = "Back in the editor";
+        LogStatus("Back in the editor on level " + std::to_string(Document.Level() + 1), Tag);
         return Running;
     }
     ++Frames;
@@ -201,6 +202,7 @@ int32_t TKVLEditor::Step() {
     if (Check.TakeVerdict(verdict)) {
         Verdict = std::move(verdict);
         HasVerdict = true;
+        LogStatus("Check of level " + std::to_string(CheckedLevel + 1) + ": " + Verdict.Text, Tag);
     }
     Input();
     if (Runner) return Running;  // test play starts with the next frame
@@ -369,11 +371,11 @@ void TKVLEditor::EditingKeys() {
     }
     if (Pressed('n')) {
         Mode = TMode::Name;
-        Typed = Document.Edited().StarName;
+        Typed.clear();
     }
     if (Pressed('m')) {
         Mode = TMode::Time;
-        Typed = std::to_string(Document.Edited().Time);
+        Typed.clear();
     }
     if (Pressed('t')) StartRunner(false);
     if (Pressed('w')) StartRunner(true);
@@ -387,7 +389,9 @@ void TKVLEditor::EditingKeys() {
 void TKVLEditor::TypingKeys() {
     char c = 0;
     while (TypedChars.Get(c)) {
-        if (c == kcReturn) {
+        if (c == kcReturn && Typed.empty()) {
+            Mode = TMode::Editing;  // nothing typed: as it was
+        } else if (c == kcReturn) {
             bool done = false;
             if (Mode == TMode::Name) {
                 done = Document.SetStarName(Typed) || Typed == Document.Edited().StarName;
@@ -476,6 +480,9 @@ void TKVLEditor::StartRunner(bool watch) {
         return;
     }
     QV_SDL::ReleaseKeys();
+    LogStatus(std::string(watch ? "Watching the solution of level " : "Test play of level ") +
+                  std::to_string((watch ? CheckedLevel : Document.Level()) + 1),
+              Tag);
 }
 
 void TKVLEditor::Save() {
@@ -615,11 +622,15 @@ void TKVLEditor::DrawOverlay() {
         case TMode::Editing: break;
         case TMode::Name:
             DrawMessageBox(screen, centre, 200, "Star name",
-                           {Typed + ((Frames / 15) % 2 ? "_" : " "), "Letters A-Z, Return sets, Escape cancels"}, Shade);
+                           {"Now " + Document.Edited().StarName, Typed + ((Frames / 15) % 2 ? "_" : " "),
+                            "Letters A-Z, Return sets, Escape cancels"},
+                           Shade);
             break;
         case TMode::Time:
             DrawMessageBox(screen, centre, 200, "Time",
-                           {Typed + ((Frames / 15) % 2 ? "_" : " "), "Ticks, Return sets, Escape cancels"}, Shade);
+                           {"Now " + std::to_string(Document.Edited().Time), Typed + ((Frames / 15) % 2 ? "_" : " "),
+                            "Ticks, Return sets, Escape cancels"},
+                           Shade);
             break;
         case TMode::ConfirmLeave:
             DrawMessageBox(screen, centre, 200, "Unsaved changes",
