@@ -203,6 +203,7 @@ int32_t TKVLEditor::Step() {
         Verdict = std::move(verdict);
         HasVerdict = true;
         LogStatus("Check of level " + std::to_string(CheckedLevel + 1) + ": " + Verdict.Text, Tag);
+        Status = "Check of level " + std::to_string(CheckedLevel + 1) + " done";
     }
     Input();
     if (Runner) return Running;  // test play starts with the next frame
@@ -455,6 +456,8 @@ void TKVLEditor::StartCheck() {
 }
 
 void TKVLEditor::StartRunner(bool watch) {
+    // The runner draws its panel once, on a clean screen.
+    QV_SDL::ClearScreen(0, 0, 0);
     if (watch) {
         if (!HasVerdict || Verdict.Kind != TCheckVerdict::TKind::Winnable || !CheckedMap) {
             Status = "No solution to watch: check the level first (C)";
@@ -617,19 +620,19 @@ void TKVLEditor::DrawHelp() {
 
 void TKVLEditor::DrawOverlay() {
     TImage& screen = *QV_SDL::DrawTarget();
-    const int32_t centre = GridX + GridPixels / 2;
+    const int32_t centre = 320;
     switch (Mode) {
         case TMode::Editing: break;
         case TMode::Name:
             DrawMessageBox(screen, centre, 200, "Star name",
                            {"Now " + Document.Edited().StarName, Typed + ((Frames / 15) % 2 ? "_" : " "),
-                            "Letters A-Z, Return sets, Escape cancels"},
+                            "A-Z, Return sets, Escape cancels"},
                            Shade);
             break;
         case TMode::Time:
             DrawMessageBox(screen, centre, 200, "Time",
                            {"Now " + std::to_string(Document.Edited().Time), Typed + ((Frames / 15) % 2 ? "_" : " "),
-                            "Ticks, Return sets, Escape cancels"},
+                            "Ticks: Return sets, Escape cancels"},
                            Shade);
             break;
         case TMode::ConfirmLeave:
