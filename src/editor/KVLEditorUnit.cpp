@@ -130,16 +130,29 @@ TKVLEditor::TKVLEditor(int32_t level) {
     Red = LoadNormalFont(232, 90, 90);
     Gold = LoadNormalFont(240, 210, 110);
     MakePictures();
+    std::string problem;
     try {
-        // The levels the game plays now (a pack laid loose in the current
-        // directory, else the archive's) and the archive's own.
-        TXMapPack working, archive;
-        working.Load(std::string(PackFileName));
+        // The archive's levels, for "Revert level" (without an archive, the
+        // levels as the stream opener finds them).
+        TXMapPack archive;
         std::unique_ptr<TMemoryStream> archived =
             VolumeManager && VolumeManager->IsExists(PackFileName) ? VolumeManager->Open(PackFileName) : nullptr;
         if (archived) archive.Load(*archived);
         else archive.Load(std::string(PackFileName));
-        if (!Document.Open(working, archive, OpenError)) LogError(OpenError, Tag);
+        // The levels the game plays now: a pack laid loose in the current
+        // directory, else the archive's. A loose pack the editor cannot
+        // use is left as it is and the archive's levels are edited.
+        TXMapPack working;
+        try {
+            working.Load(std::string(PackFileName));
+            if (!Document.Open(working, archive, problem)) throw EReadError(problem);
+        } catch (const std::exception& e) {
+            if (!archived) throw;
+            problem = e.what();
+            if (!Document.Open(archive, archive, OpenError)) throw EReadError(OpenError);
+            Status = std::string(PackFileName) + " here cannot be used (" + problem + "): the archive's levels are open";
+            LogWarning(Status, Tag);
+        }
     } catch (const std::exception& e) {
         OpenError = std::string("The levels cannot be read: ") + e.what();
         LogError(OpenError, Tag);
@@ -147,7 +160,7 @@ TKVLEditor::TKVLEditor(int32_t level) {
     Document.SelectLevel(std::clamp(level, 0, TLevelEditor::Levels - 1));
     Platform().ShowPointer(true);
     TypedChars.Clear();
-    Status = "Level " + std::to_string(Document.Level() + 1) + " opened";
+    if (Status.empty()) Status = "Level " + std::to_string(Document.Level() + 1) + " opened";
 }
 
 TKVLEditor::~TKVLEditor() {
