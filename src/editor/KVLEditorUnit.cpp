@@ -11,6 +11,7 @@
 #include "graphics/ImageUnit.h"
 #include "graphics/NormalFontUnit.h"
 #include "graphics/QVFonts.h"
+#include "levels/LevelSolver.h"
 #include "maps/XMapPackUnit.h"
 #include "maps/XMapUnit.h"
 #include "platform/PlatformUnit.h"
@@ -595,10 +596,12 @@ void TKVLEditor::DrawPanel() {
         Blue->DrawText("Checking level " + std::to_string(CheckedLevel + 1), x, y, 0);
         const int32_t width = PanelWidth - 4;
         Frame(x, y + Line + 4, width, 10, 120, 140, 200);
+        // The search's rounds against the most it makes.
         const int32_t rounds = Check.Progress();
-        const int32_t fill = (rounds * 4) % (width - 4);
+        const int32_t most = TSolverOptions{}.MaxRounds;
+        const int32_t fill = (width - 4) * std::min(rounds, most) / most;
         QV_SDL::FillRect(x + 2, y + Line + 6, std::max(2, fill), 6, 96, 150, 230);
-        Grey->DrawText(std::to_string(rounds) + " rounds, C stops", x, y + 2 * Line + 6, 0);
+        Grey->DrawText("Round " + std::to_string(rounds) + ", C stops", x, y + 2 * Line + 6, 0);
     } else if (HasVerdict) {
         const bool good = Verdict.Kind == TCheckVerdict::TKind::Winnable;
         Blue->DrawText("Level " + std::to_string(CheckedLevel + 1) + (good ? ": W watches" : ":"), x, y, 0);

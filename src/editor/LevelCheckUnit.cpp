@@ -32,21 +32,24 @@ TCheckVerdict CheckEditedLevel(const TXMap& map, const std::function<bool(int32_
     if (broken.empty()) broken = CheckLevelIdle(map, label);
     if (!broken.empty()) return Broken(RuleText(broken.front(), label));
 
-    // An editor's budget: one search of the solver's widths and its
-    // polish of the best line, a fraction of what the solver tool spends.
+    // An editor's budget: one search at the solver's first beam width and
+    // a short polish of its most tolerant line, a fraction of what the
+    // solver tool spends (which searches more widths and tie orders).
     TRobustOptions options;
     options.BeamWidths = {24};
-    options.TieSeeds = {0, 1};
-    options.MaxSolutions = 4;
-    options.ExtraRounds = 1;
+    options.TieSeeds = {0};
+    options.MaxSolutions = 3;
+    options.ExtraRounds = 0;
     options.Polished = 1;
-    options.PolishMeasures = 12;
+    options.PolishMeasures = 8;
     int32_t search = -1;
-    if (round)
+    if (round) {
         options.Search.OnRound = [&](int32_t r) {
             if (r == 1) ++search;
             return round(search, r);
         };
+        options.KeepGoing = [&] { return round(search, 0); };
+    }
     const TRobustSolution found = SolveRobustly(map, CheckSeed, options);
     TCheckVerdict v;
     v.Seed = CheckSeed;
@@ -87,8 +90,8 @@ void TLevelCheck::Start(std::unique_ptr<TXMap> map) {
     Worker = std::thread([this, level = std::move(map)] {
         TCheckVerdict verdict;
         try {
-            verdict = CheckEditedLevel(*level, [this](int32_t, int32_t) {
-                ++Rounds;
+            verdict = CheckEditedLevel(*level, [this](int32_t, int32_t round) {
+                if (round > 0) ++Rounds;
                 return !StopAsked.load();
             });
         } catch (const std::exception& e) {

@@ -38,7 +38,8 @@ constexpr uint32_t CheckSeed = 1;
 // over the game's rules within a budget for an editor (a few searches);
 // "winnable in T ticks with B bombs, tolerance X %" with the line's timing
 // tolerance. Round, when given, is called before each round of a search
-// with the search's number (from 0) and the round; false stops the check.
+// with the search's number (from 0) and the round (0 between the measures
+// of the lines found); false stops the check.
 TCheckVerdict CheckEditedLevel(const TXMap& map, const std::function<bool(int32_t search, int32_t round)>& round = nullptr);
 
 // CheckEditedLevel on a thread of its own, on its own copy of the level: the

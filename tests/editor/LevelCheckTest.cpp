@@ -56,6 +56,18 @@ TEST(LevelCheck, VerdictsInWords) {
         EXPECT_NE(broken.Text.find(c.Says), std::string::npos) << c.Why << ": " << broken.Text;
     }
 
+    // Stopped in the search, or after it while its lines are measured.
+    for (int32_t stopAt : {2, 0}) {
+        int32_t calls = 0;
+        const TCheckVerdict stopped = CheckEditedLevel(*winnable, [&](int32_t, int32_t round) {
+            ++calls;
+            return round != stopAt;
+        });
+        EXPECT_EQ(stopped.Kind, TCheckVerdict::TKind::Stopped) << stopAt;
+        EXPECT_EQ(stopped.Text, "Check stopped");
+        EXPECT_GT(calls, 0);
+    }
+
     // Not enough time for any win.
     auto hurried = MapOfRows(WinnableRows(), "TEST", 3);
     const TCheckVerdict none = CheckEditedLevel(*hurried);
