@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/Streams.h"
+#include "core/SysUtils.h"
 #include "graphics/ImageCollectionUnit.h"
 #include "graphics/ImageUnit.h"
 #include "graphics/NormalFontUnit.h"
@@ -34,18 +35,12 @@ constexpr int32_t VerdictY = 334;
 constexpr int32_t StatusY = 398;
 constexpr int32_t RepeatDelay = 18, RepeatEvery = 4;  // frames, for held arrows
 
-// The picture names of the game's image list by map character.
-const char* PictureName(char c) {
-    switch (c) {
-        case '%': return "Explosion";
-        case ' ': return nullptr;
-        default: {
-            static char name[2];
-            name[0] = c;
-            name[1] = '\0';
-            return name;
-        }
-    }
+// The picture name of a map character in the game's image list (the empty
+// cell has none).
+std::string PictureName(char c) {
+    if (c == '%') return "Explosion";
+    if (c == ' ') return "";
+    return std::string(1, c);
 }
 
 // The first frame of a picture at half size on black: each pixel the mean
@@ -179,8 +174,8 @@ void TKVLEditor::MakePictures() {
         LogError(std::string("The editor's pictures cannot be read: ") + e.what(), Tag);
     }
     for (size_t i = 0; i < EditorPalette.size(); ++i) {
-        const char* name = PictureName(EditorPalette[i].Character);
-        const int32_t index = name ? Pictures->IndexOf(name) : -1;
+        const std::string name = PictureName(EditorPalette[i].Character);
+        const int32_t index = name.empty() ? -1 : Pictures->IndexOf(name);
         Small[i] = HalfSize(index >= 0 ? Pictures->GetImage(index) : nullptr);
     }
 }
@@ -413,8 +408,7 @@ void TKVLEditor::TypingKeys() {
                 Status = done ? "Star name " + Document.Edited().StarName : "A star name is 1 to 16 letters A-Z";
             } else {
                 int32_t time = 0;
-                done = !Typed.empty() && Typed.size() < 6 && (time = std::atoi(Typed.c_str()), true) &&
-                       (Document.SetTime(time) || time == Document.Edited().Time);
+                done = TryStrToInt(Typed, time) && (Document.SetTime(time) || time == Document.Edited().Time);
                 Status = done ? "Time " + std::to_string(Document.Edited().Time)
                               : "The time is a number from 1 to " + std::to_string(TLevelEditor::MaxTime);
             }

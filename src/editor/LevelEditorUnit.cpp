@@ -336,12 +336,12 @@ bool TLevelEditor::Import(const std::string& fileName, std::string& error) {
         error = "Cannot import " + fileName + ": " + map.Status;
         return false;
     }
-    TEditedLevel level = Edited();
+    // The file's time and star name are taken when usable, else the
+    // level's stay.
+    const TEditedLevel& level = Edited();
     int32_t time = 0;
     std::string ignored;
-    if (TLevelSession::LevelTime(map, time, ignored) && time >= MinTime && time <= MaxTime) {
-        // The time and name ride along when the file has them.
-    } else {
+    if (!TLevelSession::LevelTime(map, time, ignored) || time < MinTime || time > MaxTime) {
         time = level.Time;
         map.ExtraLines->SetValue("Time", std::to_string(time));
     }
