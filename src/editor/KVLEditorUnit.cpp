@@ -452,8 +452,9 @@ void TKVLEditor::ChangeLevel(int32_t level) {
 
 void TKVLEditor::StartCheck() {
     if (Check.Running()) {
-        Check.Stop();
-        Status = "Check stopped";
+        // The thread ends at its next step; its verdict says it stopped.
+        Check.AskStop();
+        Status = "Stopping the check";
         return;
     }
     HasVerdict = false;
@@ -587,7 +588,8 @@ void TKVLEditor::DrawPanel() {
     // The check: progress while it runs, then its verdict.
     int32_t y = VerdictY;
     if (Check.Running()) {
-        Blue->DrawText("Checking level " + std::to_string(CheckedLevel + 1), x, y, 0);
+        Blue->DrawText((Check.Stopping() ? "Stopping level " : "Checking level ") + std::to_string(CheckedLevel + 1), x,
+                       y, 0);
         const int32_t width = PanelWidth - 4;
         Frame(x, y + Line + 4, width, 10, 120, 140, 200);
         // The search's rounds against the most it makes.

@@ -48,7 +48,7 @@ TCheckVerdict CheckEditedLevel(const TXMap& map, const std::function<bool(int32_
             if (r == 1) ++search;
             return round(search, r);
         };
-        options.KeepGoing = [&] { return round(search, 0); };
+        options.Search.KeepGoing = [&] { return round(search, 0); };
     }
     const TRobustSolution found = SolveRobustly(map, CheckSeed, options);
     TCheckVerdict v;
@@ -107,6 +107,8 @@ void TLevelCheck::Start(std::unique_ptr<TXMap> map) {
         Busy = false;
     });
 }
+
+void TLevelCheck::AskStop() { StopAsked = true; }
 
 void TLevelCheck::Stop() {
     StopAsked = true;

@@ -46,8 +46,10 @@ TCheckVerdict CheckEditedLevel(const TXMap& map, const std::function<bool(int32_
 // level state and the rules' random stream it plays with are the thread's
 // own (Map, Scoreboard and the streams are per thread) and it has no
 // pictures (the picture collection is the game thread's), so the game's
-// thread goes on editing and playing meanwhile. Stop asks the thread to
-// end at its next round and waits for it; the destructor stops it.
+// thread goes on editing and playing meanwhile. AskStop asks the thread to
+// end before the next state it searches or line it measures and returns at
+// once (its verdict then says it was stopped); Stop asks and waits for it,
+// as the destructor does.
 class TLevelCheck : public TObject {
 public:
     TLevelCheck();
@@ -59,8 +61,10 @@ public:
     // Starts checking the level, which the thread takes over (a check
     // still running is stopped first).
     void Start(std::unique_ptr<TXMap> map);
+    void AskStop();
     void Stop();
     bool Running() const { return Busy.load(); }
+    bool Stopping() const { return Busy.load() && StopAsked.load(); }
     // Rounds searched so far (for a progress indicator).
     int32_t Progress() const { return Rounds.load(); }
     // The verdict, once the thread is done: true once, handing it over.

@@ -417,9 +417,14 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
         }
         children.clear();
         for (const TNode& node : beam) {
+            if (options.KeepGoing && !options.KeepGoing()) {
+                solution.Stopped = true;
+                break;
+            }
             std::vector<TNode> more = search.Expand(node);
             for (TNode& n : more) children.push_back(std::move(n));
         }
+        if (solution.Stopped) break;
         if (children.empty()) break;
         std::vector<const TNode*> won;
         for (const TNode& n : children)

@@ -133,7 +133,7 @@ TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustO
         candidates.push_back(std::move(c));
     };
     auto stopped = [&] {
-        if (!options.KeepGoing || options.KeepGoing()) return false;
+        if (!options.Search.KeepGoing || options.Search.KeepGoing()) return false;
         result.Stopped = true;
         result.Message = "the search was stopped";
         return true;

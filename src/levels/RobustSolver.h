@@ -14,7 +14,6 @@
 // shift of the line once) for each of the Polished most tolerant lines.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +32,6 @@ struct TRobustOptions {
     int32_t PolishMeasures = 40;
     // Lines to choose among besides the searched ones (a committed solution).
     std::vector<std::vector<uint8_t>> Given;
-    // Asked before each line is measured or polished; false stops the
-    // choice there (the searches stop through Search.OnRound).
-    std::function<bool()> KeepGoing;
 };
 
 // A winning line (its keys up to the winning tick) and its measures.
@@ -66,6 +62,6 @@ struct TRobustSolution {
     int32_t Candidates = 0;      // distinct winning lines measured
     int64_t TicksSimulated = 0;  // by the searches
     std::string Message;         // why nothing was found
-    bool Stopped = false;        // OnRound or KeepGoing stopped it: nothing after that ran
+    bool Stopped = false;        // Search.OnRound or Search.KeepGoing stopped it: nothing after that ran
 };
 TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustOptions& options);

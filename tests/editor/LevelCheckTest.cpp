@@ -110,6 +110,12 @@ TEST(LevelCheck, RunsBesideALevelOnTheGamesThreadAndStops) {
     EXPECT_FALSE(check.Running());
     ASSERT_TRUE(check.TakeVerdict(v));
     EXPECT_TRUE(v.Kind == TCheckVerdict::TKind::Stopped || v.Kind == TCheckVerdict::TKind::Winnable) << v.Text;
+    // Asked without waiting (the stop key): the thread ends by itself.
+    check.Start(MapOfRows(WinnableRows(), "TEST", 1800));
+    check.AskStop();
+    while (check.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(check.TakeVerdict(v));
+    EXPECT_TRUE(v.Kind == TCheckVerdict::TKind::Stopped || v.Kind == TCheckVerdict::TKind::Winnable) << v.Text;
 }
 
 }  // namespace
