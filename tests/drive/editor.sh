@@ -11,20 +11,23 @@ editor_line() { tr -d '\r' < "$1" | grep -a '^(KVLEditorUnit, TKVLEditor) ' | se
 # The mouse in window pixels at the middle of grid cell (column, row).
 mouse() { keys+="$frame $1 ${2:+$2 }$((16 * $3 + 16)) $((16 * $4 + 16))"$'\n'; frame=$((frame + 3)); }
 
-# ---- paint: the whole inside dots (a rectangle dragged with the mouse),
-# the start and a trigon placed with the keys, a wall stroke of the mouse
-# undone and redone, the star renamed, then save and leave.
-press r; press 2                   # rectangle tool, dots
+# ---- paint: every cell a wall (a rectangle dragged with the mouse), a
+# room of dots (a rectangle by the keys), the start and a trigon placed by
+# the keys, a stroke of dots outside the room with the mouse, undone and
+# redone, the star renamed, then save and leave.
+press r; press 3                   # rectangle tool, walls
 mouse move "" 1 1
 mouse down MOUSELEFT 1 1
 mouse move "" 12 12
 mouse move "" 24 24
 mouse up MOUSELEFT 24 24
-mouse move "" 3 3                  # the cursor follows the pointer
-press d; press 7; press SPACE      # pen, player start at (3, 3)
-press DOWN 9; press RIGHT 3
-press 8; press SPACE               # a trigon at (6, 12)
-press 3                            # walls
+press 2                            # dots
+mouse move "" 2 2                  # the cursor follows the pointer
+press SPACE; press RIGHT 7; press DOWN 7; press SPACE   # the room (2, 2) - (9, 9)
+press d; press 7                   # pen, player start
+press UP 6; press LEFT 6; press SPACE                    # at (3, 3)
+press DOWN 5; press RIGHT 3; press 8; press SPACE        # a trigon at (6, 8)
+press 2
 mouse move "" 2 20
 mouse down MOUSELEFT 2 20
 mouse move "" 5 20
@@ -54,11 +57,11 @@ grep -q '30' "$dir/list.txt" || fail "xmap: not 30 maps: $(head -3 "$dir/list.tx
 "$xmap" show "$work/Quillmoor.mpk" --index 0 > "$dir/level1.txt" || fail "xmap cannot show level 1"
 rows=$(tr -d '\r' < "$dir/level1.txt" | grep -E '^ *X' | head -26)
 expect_row() { sed -n "$(($1 + 1))p" <<<"$rows" | grep -q "$2" || fail "xmap: row $1 is not $2: $(sed -n "$(($1 + 1))p" <<<"$rows")"; }
-expect_row 0 'XXXXXXXXXXXXXXXXXXXXXXXXXX'
-expect_row 1 'X........................X'
-expect_row 3 'X..S.....................X'
-expect_row 12 'X.....1..................X'
-expect_row 20 'X.XXXXXXXX...............X'
+expect_row 1 'XXXXXXXXXXXXXXXXXXXXXXXXXX'
+expect_row 3 'XX.S......XXXXXXXXXXXXXXXX'
+expect_row 8 'XX....1...XXXXXXXXXXXXXXXX'
+expect_row 10 'XXXXXXXXXXXXXXXXXXXXXXXXXX'
+expect_row 20 'XX........XXXXXXXXXXXXXXXX'
 grep -q 'EDITED' "$dir/level1.txt" || fail "xmap: the star name is not EDITED"
 
 # ---- the game started there plays it at its star: New game, the first
@@ -77,15 +80,29 @@ out=$(cd "$work" && "$drive" --replay play-01.replay -nolog)
 [[ "$out" == "level 0 (EDITED): "* ]] || fail "play: the game did not play the edited level: $out"
 keys=""; frame=10
 
-# ---- the check (on its own thread, so in real time): the painted level
-# is winnable; without its player it breaks a rule. Then test play, which
-# comes back to the editor; leaving with unsaved changes asks first.
+# ---- the check runs on its own thread, so these runs keep real time. The
+# painted level is winnable: the run is repeated with more frames until the
+# verdict has come (a slow build takes longer).
 press c
-wait_frames 400                    # the verdict comes meanwhile
+printf '%s' "$keys" > "$dir/check.keys"
+verdict=""
+for frames in 600 2400 7200; do
+  (cd "$work" && "$drive" --realtime --keys "$dir/check.keys" --frames "$frames" -editor 1 -mainlog "$dir/check.log") ||
+    fail "check: exit code $?"
+  check_log check "$dir/check.log"
+  verdict=$(editor_line "$dir/check.log" | grep '^Check of level 1: ' || true)
+  [ -n "$verdict" ] && break
+done
+[[ "$verdict" =~ ^Check\ of\ level\ 1:\ winnable\ in\ [0-9]+\ ticks\ with\ [0-9]+\ bombs?,\ tolerance\ [0-9]+\ %$ ]] ||
+  fail "check: no verdict for the winnable level: $verdict"
+keys=""; frame=10
+
+# Without its player the level breaks a rule (told at once); test play
+# comes back to the editor; leaving with unsaved changes asks first.
 mouse move "" 3 3
 press 1; press SPACE               # the start erased
 press c
-wait_frames 100
+wait_frames 60
 press v                            # level 1 as the archive has it
 press t                            # test play
 wait_frames 60
@@ -94,19 +111,17 @@ wait_frames 20
 press ESCAPE                       # unsaved changes: asks
 press l                            # leave without saving
 press DOWN 3; press RETURN         # Quit
-printf '%s' "$keys" > "$dir/check.keys"
-(cd "$work" && "$drive" --realtime --keys "$dir/check.keys" --frames $((frame + 200)) -editor 1 -mainlog "$dir/check.log") ||
-  fail "check: exit code $?"
-check_log check "$dir/check.log"
-editor_line "$dir/check.log" > "$dir/check.txt"
-grep -qE '^Check of level 1: winnable in [0-9]+ ticks with [0-9]+ bombs?, tolerance [0-9]+ %$' "$dir/check.txt" ||
-  fail "check: no verdict for the winnable level: $(cat "$dir/check.txt")"
-grep -qxF 'Check of level 1: Rule broken: 0 player starts "S", exactly one needed' "$dir/check.txt" ||
-  fail "check: no broken rule for the level without a player: $(cat "$dir/check.txt")"
-grep -qx 'Test play of level 1' "$dir/check.txt" || fail "check: no test play"
-grep -qx 'Back in the editor on level 1' "$dir/check.txt" || fail "check: test play did not come back to the editor"
+printf '%s' "$keys" > "$dir/rules.keys"
+(cd "$work" && "$drive" --realtime --keys "$dir/rules.keys" --frames $((frame + 200)) -editor 1 -mainlog "$dir/rules.log") ||
+  fail "rules: exit code $?"
+check_log rules "$dir/rules.log"
+editor_line "$dir/rules.log" > "$dir/rules.txt"
+grep -qxF 'Check of level 1: Rule broken: 0 player starts "S", exactly one needed' "$dir/rules.txt" ||
+  fail "rules: no broken rule for the level without a player: $(cat "$dir/rules.txt")"
+grep -qx 'Test play of level 1' "$dir/rules.txt" || fail "rules: no test play"
+grep -qx 'Back in the editor on level 1' "$dir/rules.txt" || fail "rules: test play did not come back to the editor"
 # Leaving the editor opens the title.
-[[ "$(story_of "$dir/check.log")" == *" T2" ]] || fail "check: the editor did not lead to the title"
+[[ "$(story_of "$dir/rules.log")" == *" T2" ]] || fail "rules: the editor did not lead to the title"
 # Nothing saved on leaving: the pack is the painted one still.
-"$xmap" show "$work/Quillmoor.mpk" --index 0 | grep -q 'EDITED' || fail "check: the pack changed on leaving without saving"
+"$xmap" show "$work/Quillmoor.mpk" --index 0 | grep -q 'EDITED' || fail "rules: the pack changed on leaving without saving"
 echo "editor: painted, saved, shown, played, checked and test-played"

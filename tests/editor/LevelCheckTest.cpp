@@ -15,9 +15,17 @@
 
 namespace {
 
-// A small level the solver wins at once: a trigon in a pocket under the
-// start's corridor.
-std::vector<std::string> WinnableRows() { return SmallLevelRows(6); }
+// A small level the solver wins at once: a room of dots walled in, the
+// start at (3, 3) and a trigon at (6, 8).
+std::vector<std::string> WinnableRows() {
+    std::vector<std::string> rows = SmallLevelRows(6);
+    for (int r = 1; r < 25; ++r)
+        for (int c = 1; c < 25; ++c)
+            if (r > 9 || c > 9) rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = 'X';
+    rows[12][6] = 'X';
+    rows[8][6] = '1';
+    return rows;
+}
 
 TEST(LevelCheck, VerdictsInWords) {
     auto winnable = MapOfRows(WinnableRows(), "TEST", 1800);
