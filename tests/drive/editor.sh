@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The level editor through the real program: a small winnable level painted
 # over level 1 with keys and the mouse, a stroke undone and redone, the
-# pack saved as "Quillmoor.mpk" in the working directory; xmap shows the
+# pack saved as "Quillmoor.mpk" in the working directory and the level
+# exported as a text map; xmap shows the
 # saved level in that pack, the game started there plays it at its star,
 # the check gives its verdict on it and on the same level without its
 # player, and test play comes back to the editor.
@@ -14,7 +15,7 @@ mouse() { keys+="$frame $1 ${2:+$2 }$((16 * $3 + 16)) $((16 * $4 + 16))"$'\n'; f
 # ---- paint: every cell a wall (a rectangle dragged with the mouse), a
 # room of dots (a rectangle by the keys), the start and a trigon placed by
 # the keys, a stroke of dots outside the room with the mouse, undone and
-# redone, the star renamed, then save and leave.
+# redone, the star renamed, then save, export and leave.
 press r; press 3                   # rectangle tool, walls
 mouse move "" 1 1
 mouse down MOUSELEFT 1 1
@@ -37,6 +38,7 @@ press z; press y                   # the stroke undone, then redone
 press n
 press E; press D; press I; press T; press E; press D; press RETURN   # star name "EDITED"
 press s                            # save
+press e                            # export the level as a text map
 press ESCAPE                       # nothing unsaved: back to the title
 press DOWN 3; press RETURN         # Quit
 printf '%s' "$keys" > "$dir/paint.keys"
@@ -63,6 +65,9 @@ expect_row 8 'XX....1...XXXXXXXXXXXXXXXX'
 expect_row 10 'XXXXXXXXXXXXXXXXXXXXXXXXXX'
 expect_row 20 'XX........XXXXXXXXXXXXXXXX'
 grep -q 'EDITED' "$dir/level1.txt" || fail "xmap: the star name is not EDITED"
+# The exported text map is the same level for xmap.
+"$xmap" show "$work/Quillmoor-01.mapt" > "$dir/exported.txt" || fail "xmap cannot read the exported level"
+[ "$(tr -d '\r' < "$dir/exported.txt" | grep -E '^ *X' | head -26)" = "$rows" ] || fail "xmap: the exported level differs from the saved one"
 
 # ---- the game started there plays it at its star: New game, the first
 # star, a few moves recorded; the replay names the level it was made on.
