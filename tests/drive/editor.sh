@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The level editor through the real program: a small winnable level painted
-# over level 1 with keys and the mouse, a stroke undone and redone, the
-# pack saved as "Quillmoor.mpk" in the working directory and the level
-# exported as a text map; xmap shows the
-# saved level in that pack, the game started there plays it at its star,
-# the check gives its verdict on it and on the same level without its
-# player, and test play comes back to the editor.
+# over level 1 with keys and the mouse, a stroke undone and redone, the pack
+# saved as "Quillmoor.mpk" in the working directory and the level exported
+# as a text map; xmap shows the saved level in that pack, the game started
+# there plays it at its star, the check gives its verdict on it and on the
+# same level without its player, and test play comes back to the editor.
 source "$(dirname "$0")/flow-common.bash"
 rm -f "$work/Quillmoor.mpk"
 editor_line() { tr -d '\r' < "$1" | grep -a '^(KVLEditorUnit, TKVLEditor) ' | sed 's/^(KVLEditorUnit, TKVLEditor) //'; }
