@@ -199,6 +199,7 @@ int32_t TKVLEditor::Step() {
         // Back where the editor was.
         Runner.reset();
         RunnerMap.reset();
+        Platform().ShowPointer(true);
         QV_SDL::ReleaseKeys();
         TypedChars.Clear();
         LeftWasDown = RightWasDown = false;
@@ -491,6 +492,8 @@ void TKVLEditor::StartRunner(bool watch) {
         Status = "The level cannot be played";
         return;
     }
+    // The level is played with the keys, as in the game.
+    Platform().ShowPointer(false);
     QV_SDL::ReleaseKeys();
     LogStatus(std::string(watch ? "Watching the solution of level " : "Test play of level ") +
                   std::to_string((watch ? CheckedLevel : Document.Level()) + 1),
