@@ -352,11 +352,26 @@ void TKVLEditor::MouseInput() {
 
 void TKVLEditor::EditingKeys() {
     TypedChars.Clear();
+    const int32_t column = CursorColumn, row = CursorRow;
     if (Repeated(kcLeft)) CursorColumn = std::max(0, CursorColumn - 1);
     if (Repeated(kcRight)) CursorColumn = std::min(TLevelEditor::Size - 1, CursorColumn + 1);
     if (Repeated(kcUp)) CursorRow = std::max(0, CursorRow - 1);
     if (Repeated(kcDown)) CursorRow = std::min(TLevelEditor::Size - 1, CursorRow + 1);
-    if (Pressed(kcSpace)) UseTool(CursorColumn, CursorRow);
+    if (Pressed(kcSpace)) {
+        // Space held with the pen paints every cell the cursor moves to,
+        // one step until it is let go.
+        if (Tool == TEditorTool::Pen) {
+            Document.BeginGroup();
+            SpacePainting = true;
+        }
+        UseTool(CursorColumn, CursorRow);
+    } else if (SpacePainting && KeyDown[kcSpace] && (column != CursorColumn || row != CursorRow)) {
+        UseTool(CursorColumn, CursorRow);
+    }
+    if (SpacePainting && !KeyDown[kcSpace]) {
+        Document.EndGroup();
+        SpacePainting = false;
+    }
     if (Pressed(kcTab)) Selected = (Selected + 1) % static_cast<int32_t>(EditorPalette.size());
     for (int32_t digit = 0; digit <= 9; ++digit)
         if (Pressed('0' + digit)) Selected = digit == 0 ? 9 : digit - 1;
@@ -447,6 +462,8 @@ void TKVLEditor::ConfirmKeys() {
 void TKVLEditor::ChangeLevel(int32_t level) {
     if (level < 0 || level >= TLevelEditor::Levels) return;
     Anchored = false;
+    if (SpacePainting) Document.EndGroup();
+    SpacePainting = false;
     Document.SelectLevel(level);
     Status = "Level " + std::to_string(level + 1);
 }
@@ -572,6 +589,7 @@ void TKVLEditor::DrawPanel() {
     White->DrawText(head, x, 36, 0);
     Grey->DrawText("PgUp/PgDn", x + PanelWidth, 36, 2);
     Grey->DrawText("Star", x, 52, 0);
+    if (Document.Unsaved()) Red->DrawText("unsaved", x + PanelWidth, 52, 2);
     White->DrawText(level.StarName, x + 48, 52, 0);
     Grey->DrawText("Time", x, 68, 0);
     White->DrawText(std::to_string(level.Time), x + 48, 68, 0);
@@ -622,7 +640,7 @@ void TKVLEditor::DrawPanel() {
 void TKVLEditor::DrawHelp() {
     QV_SDL::FillRect(0, HelpY - 3, 640, 1, 96, 128, 200);
     const char* const lines[] = {
-        "Arrows move  Space place  Tab,1-0 pick  D pen R rect F fill  Z undo  Y redo",
+        "Arrows move  Space paint  Tab,1-0 pick  D pen R rect F fill  Z undo  Y redo",
         "Mouse: left paints, right picks  C check  W watch  T test play  PgUp/PgDn level",
         "S save  V revert level  E export  I import  N star name  M time  Esc leave",
     };

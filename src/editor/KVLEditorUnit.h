@@ -29,7 +29,7 @@ enum class TEditorTool { Pen, Rectangle, Fill };
 // back where it was when the runner ends (Escape, a win or a loss).
 //
 // Keys: arrows move the cursor, Space uses the tool there (the rectangle
-// takes two corners), Tab and 1-9, 0 pick from the palette, D R F choose
+// takes two corners; with the pen, Space held paints where the cursor goes), Tab and 1-9, 0 pick from the palette, D R F choose
 // the pen, rectangle and fill, Z undo, Y redo, C checks (C again stops),
 // W watches the solution found, T test-plays, S saves "Quillmoor.mpk" in
 // the current directory, V reverts the level to the archive's, E exports
@@ -120,6 +120,7 @@ private:
     size_t WatchTick = 0;
     bool LeftWasDown = false, RightWasDown = false;
     bool Stroking = false;
+    bool SpacePainting = false;  // Space held with the pen
     int32_t StrokeColumn = -1, StrokeRow = -1;
     int32_t LastPointerX = -1, LastPointerY = -1;
     int32_t HeldFrames[4] = {};

@@ -109,6 +109,18 @@ TEST_F(EditorScreen, MouseAndKeysEditTestPlayComesBackLeavingAsksAndSaveWritesTh
     Key(editor, SDLK_SPACE);
     for (int r = 22; r <= 23; ++r)
         for (int c = 2; c <= 3; ++c) EXPECT_EQ(editor.Document.At(c, r), 'X') << c << "," << r;
+    // With the pen, Space held paints where the arrows take the cursor: one step.
+    Key(editor, SDLK_d);
+    Frame(editor, [&](uint32_t f) { TestPlatform().PostMouseMove(f, X(2), Y(24)); });
+    const TEditedLevel unpainted = editor.Document.Edited();
+    Frame(editor, [](uint32_t f) { TestPlatform().PostKey(f, SDLK_SPACE, true); });
+    Key(editor, SDLK_RIGHT);
+    Key(editor, SDLK_RIGHT);
+    Frame(editor, [](uint32_t f) { TestPlatform().PostKey(f, SDLK_SPACE, false); });
+    for (int c = 2; c <= 4; ++c) EXPECT_EQ(editor.Document.At(c, 24), 'X') << c;
+    ASSERT_TRUE(editor.Document.Undo());
+    EXPECT_TRUE(editor.Document.Edited() == unpainted);
+    ASSERT_TRUE(editor.Document.Redo());
 
     // Test play runs the level runner and comes back where the editor was.
     Key(editor, SDLK_t);
@@ -116,7 +128,7 @@ TEST_F(EditorScreen, MouseAndKeysEditTestPlayComesBackLeavingAsksAndSaveWritesTh
     EXPECT_EQ(Key(editor, SDLK_ESCAPE), TScreen::Running);
     EXPECT_EQ(editor.Runner, nullptr);
     EXPECT_EQ(editor.Document.At(2, 22), 'X');
-    EXPECT_EQ(editor.CursorColumn, 3);
+    EXPECT_EQ(editor.CursorColumn, 4);
 
     // Leaving with unsaved changes asks; Escape keeps editing, S saves and leaves.
     EXPECT_EQ(Key(editor, SDLK_ESCAPE), TScreen::Running);
