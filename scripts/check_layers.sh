@@ -12,7 +12,8 @@ cd "$root" || exit 2
 # this table of folders (and the one place the platform's SDL header may be
 # included, below). The layers, bottom up: core, compression, storage,
 # config, maps, pictures | graphics, platform | progress | game | ui,
-# starmap | screens | units, app, main. Nothing includes upwards, so the
+# starmap | screens | levels (the level rules, fairness measures and
+# solver) | editor (the level editor) | units, app, main. Nothing includes upwards, so the
 # engine (everything up to platform, ui and starmap) knows nothing of the
 # game, only the game flow in app/ opens screens, and game objects never
 # include a screen.
@@ -30,9 +31,11 @@ may[game]="core compression storage config maps pictures graphics platform"
 may[ui]="core compression storage config maps pictures graphics platform"
 may[starmap]="core compression storage config maps pictures graphics platform"
 may[screens]="core compression storage config maps pictures graphics platform progress game ui starmap"
-may[units]="core compression storage config maps pictures graphics platform progress game ui starmap screens"
-may[app]="core compression storage config maps pictures graphics platform progress game ui starmap screens units"
-may[main]="core compression storage config maps pictures graphics platform progress game ui starmap screens units app"
+may[levels]="core compression storage config maps pictures graphics platform progress game ui starmap screens"
+may[editor]="core compression storage config maps pictures graphics platform progress game ui starmap screens levels"
+may[units]="core compression storage config maps pictures graphics platform progress game ui starmap screens levels editor"
+may[app]="core compression storage config maps pictures graphics platform progress game ui starmap screens levels editor units"
+may[main]="core compression storage config maps pictures graphics platform progress game ui starmap screens levels editor units app"
 
 # Where the platform's SDL header may be included and SDL linked: the
 # platform layer only (the window, events, audio and the upload of each

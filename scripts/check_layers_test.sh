@@ -41,7 +41,7 @@ put src/game/KVLRockUnit.cpp '#include "screens/KVLPlay1MapUnit.h"'
 put src/game/KVLPlayerUnit.cpp '#include <SDL.h>'
 put src/game/KVLMapUnit.cpp '#include "app/KVLMainUnit.h"'
 put src/core/Log.cpp '#include "units/UnitTable.h"'
-put src/levels/Pack.cpp '#include "core/Base.h"'
+put src/extras/Pack.cpp '#include "core/Base.h"'
 put tools/t/bad.cpp '#include "app/Program.h"'
 put tools/t/CMakeLists.txt 'target_link_libraries(t PRIVATE qv_app)'
 put CMakeLists.txt 'qm_subsystem(core)' 'qm_subsystem(graphics qv_core qv_platform SDL::SDL)' 'qm_subsystem(game qv_ui)'
@@ -59,7 +59,7 @@ expected=(
   "CMakeLists.txt: qv_graphics may not link SDL::SDL: only platform/ sees SDL"
   "src/game/KVLMapUnit.cpp:1: game may not include app/KVLMainUnit.h: only main/ includes app/"
   "src/core/Log.cpp:1: core may not include units/UnitTable.h: only app/, tools and tests include the unit table"
-  "src/levels/Pack.cpp:1: src/levels is not a known layer (add it to scripts/check_layers.sh and docs/ARCHITECTURE.md)"
+  "src/extras/Pack.cpp:1: src/extras is not a known layer (add it to scripts/check_layers.sh and docs/ARCHITECTURE.md)"
   "tools/t/bad.cpp:1: tools never include app/ (app/Program.h); use the unit table in units/"
   "CMakeLists.txt: qv_graphics may not link qv_platform: graphics never includes platform: it draws on ImageTarget"
   "CMakeLists.txt: qv_game may not link qv_ui: game sits below ui (includes point downwards only)"

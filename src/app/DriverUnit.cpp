@@ -25,12 +25,33 @@ struct TKeyEvent {
     uint32_t Frame;
     bool Down;
     int Key;
+    // The mouse: Button 0 with Move a pointer move; 1-3 a button at (X, Y).
+    bool Move = false;
+    uint8_t Button = 0;
+    uint16_t X = 0, Y = 0;
 };
+
+// "MOUSELEFT", "MOUSEMIDDLE", "MOUSERIGHT": SDL's button number; 0 otherwise.
+uint8_t MouseButtonFromName(const std::string& name) {
+    const std::string n = UpperCase(name);
+    if (n == "MOUSELEFT") return 1;
+    if (n == "MOUSEMIDDLE") return 2;
+    if (n == "MOUSERIGHT") return 3;
+    return 0;
+}
+
+bool ParseCoordinate(const std::string& text, uint16_t& value) {
+    int32_t v;
+    if (!TryStrToInt(text, v) || v < 0 || v > 65535) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: %s [--keys FILE] [--frames N] [--shot FRAME FILE.bmp]... [--sounds FILE] [--realtime] [game options]\n"
-                 "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\")\n"
+                 "  --keys FILE    key script, lines \"FRAME down|up KEYNAME\" (e.g. \"10 down RETURN\"),\n"
+                 "                 \"FRAME move X Y\", \"FRAME down|up MOUSELEFT|MOUSERIGHT X Y\" (window pixels)\n"
                  "  --frames N     end the program after frame N, exit code 0\n"
                  "  --shot F FILE  save the screen as shown at frame F as a BMP file (repeatable)\n"
                  "  --sounds FILE  write \"FRAME NAME\" for every sound effect the game starts\n"
@@ -63,6 +84,24 @@ bool LoadKeys(const std::string& fileName, std::vector<TKeyEvent>& events) {
         std::string frame, action, key, extra;
         words >> frame >> action >> key >> extra;
         TKeyEvent e{};
+        if (action == "move" || MouseButtonFromName(key) != 0) {
+            // "FRAME move X Y" or "FRAME down|up MOUSE... X Y".
+            std::string x = action == "move" ? key : extra, y, rest;
+            if (action == "move") y = extra;
+            else words >> y;
+            words >> rest;
+            e.Move = action == "move";
+            e.Button = MouseButtonFromName(key);
+            if (!ParseCount(frame, e.Frame) || (!e.Move && action != "down" && action != "up") ||
+                !ParseCoordinate(x, e.X) || !ParseCoordinate(y, e.Y) || !rest.empty()) {
+                std::fprintf(stderr, "%s: %s:%d: expected \"FRAME move X Y\" or \"FRAME down|up MOUSELEFT|MOUSEMIDDLE|MOUSERIGHT X Y\": %s\n",
+                             Name, fileName.c_str(), lineNo, line.c_str());
+                return false;
+            }
+            e.Down = action == "down";
+            events.push_back(e);
+            continue;
+        }
         int code = KeyCodeFromName(key);
         if (!ParseCount(frame, e.Frame) || (action != "down" && action != "up") || code < 0 || !extra.empty()) {
             std::fprintf(stderr, "%s: %s:%d: expected \"FRAME down|up KEYNAME\": %s\n", Name, fileName.c_str(), lineNo,
@@ -142,7 +181,11 @@ int RunDriver(int argc, char** argv, const char* name) {
         };
     }
 
-    for (const TKeyEvent& k : keys) platform.PostKey(k.Frame, k.Key, k.Down);
+    for (const TKeyEvent& k : keys) {
+        if (k.Move) platform.PostMouseMove(k.Frame, k.X, k.Y);
+        else if (k.Button) platform.PostMouseButton(k.Frame, k.Button, k.Down, k.X, k.Y);
+        else platform.PostKey(k.Frame, k.Key, k.Down);
+    }
     platform.OnFrameShown = [&](uint32_t frame) {
         auto range = shots.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it)

@@ -8,7 +8,9 @@
 //
 // Key script lines: "FRAME down|up KEYNAME" (SDL key names such as RETURN,
 // ESCAPE, UP, SPACE, A; "SDLK_" prefix allowed; case ignored). Blank lines
-// and lines starting with "#" are skipped. The events of frame F are put in
+// and lines starting with "#" are skipped. The mouse: "FRAME move X Y" moves
+// the pointer to window pixel (X, Y); "FRAME down|up MOUSELEFT|MOUSEMIDDLE|
+// MOUSERIGHT X Y" presses or releases that button there. The events of frame F are put in
 // the headless platform's queue for frame F: the program's first event poll
 // after frame F has been shown sees them. --frames N stops after the frame
 // in which frame N was shown, and ends the program with exit code 0. --shot F FILE saves the screen as shown at

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/Random.h"
 #include "core/SysUtils.h"
+#include "editor/KVLEditorUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "graphics/QVFonts.h"
 #include "maps/XMapPackUnit.h"
@@ -18,9 +19,10 @@
 #include "screens/KVLStarMap1Unit.h"
 #include "screens/KVLStarMap2Unit.h"
 
-TGameFlow::TGameFlow(const std::string& version, const std::string& recordName)
+TGameFlow::TGameFlow(const std::string& version, const std::string& recordName, int32_t editorLevel)
     : Version(version), RecordName(recordName) {
-    OpenTitle();
+    if (editorLevel >= 0) OpenEditor(editorLevel);
+    else OpenTitle();
 }
 
 TGameFlow::~TGameFlow() = default;
@@ -34,8 +36,9 @@ bool TGameFlow::Step() {
     Screen.reset();
     switch (State) {
         case TState::Title: TitleAnswered(answer); break;
-        case TState::Instructions: OpenTitle(); break;
-        case TState::Controls: OpenTitle(); break;
+        case TState::Instructions:
+        case TState::Controls:
+        case TState::Editor: OpenTitle(); break;
         case TState::StarMap: StarMapAnswered(answer); break;
         case TState::Level: LevelAnswered(answer); break;
         case TState::Ending:
@@ -72,11 +75,21 @@ void TGameFlow::TitleAnswered(int32_t choice) {
         Open(std::make_unique<TKVLControls>(), TState::Controls);
         return;
     }
+    if (choice == TKVLMenu::ResultEditor) {
+        OpenEditor(0);
+        return;
+    }
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
     Pack = std::make_unique<TXMapPack>();
     Pack->Load("Quillmoor.mpk");
     Current = Progress.Level;
     OpenStarMap();
+}
+
+void TGameFlow::OpenEditor(int32_t level) {
+    // The editor's runner plays with the game fonts.
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    Open(std::make_unique<TKVLEditor>(level), TState::Editor);
 }
 
 void TGameFlow::OpenStarMap() {

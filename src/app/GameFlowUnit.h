@@ -16,9 +16,11 @@ class TXMapPack;
 // levels, one screen at a time. The flow owns the current screen, steps it
 // once a frame, and when it answers frees it and opens the next one by the
 // answer:
-//   title        play: star map on the progress; instructions; controls; quit: the end
+//   title        play: star map on the progress; instructions; controls; level editor;
+//                quit: the end
 //   instructions the title
 //   controls     the title
+//   level editor the title (title item "Level editor", or "-editor [N]")
 //   star map     a level 0-29: that level; 256 + n: the other star map on
 //                level n; -1: the title
 //   level        won: the star map on the next level (the progress was raised
@@ -30,9 +32,10 @@ class TXMapPack;
 // held across a change of screen acts on the next only once pressed anew.
 class TGameFlow : public TObject {
 public:
-    // Reads the progress and opens the title. With a record name, the keys
+    // Reads the progress and opens the title, or the level editor on
+    // editorLevel (0-based) when it is one. With a record name, the keys
     // of every level played are saved as replays (see RecordFileName).
-    TGameFlow(const std::string& version, const std::string& recordName);
+    TGameFlow(const std::string& version, const std::string& recordName, int32_t editorLevel = -1);
     ~TGameFlow() override;
 
     TGameFlow(const TGameFlow&) = delete;
@@ -51,10 +54,11 @@ public:
     static std::string RecordFileName(const std::string& recordName, int32_t level);
 
 private:
-    enum class TState { Title, Instructions, Controls, StarMap, Level, Ending, Over };
+    enum class TState { Title, Instructions, Controls, StarMap, Level, Ending, Editor, Over };
 
     void Open(std::unique_ptr<TScreen> screen, TState state);
     void OpenTitle();
+    void OpenEditor(int32_t level);
     void OpenStarMap();
     // Starts level target from the pack; false (logged) when the pack lacks it.
     bool StartLevel(int32_t target);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "core/ParametersUnit.h"
 #include "core/SysUtils.h"
@@ -23,6 +24,21 @@ TGameOptions TGameOptions::Read(TParameters& parameters) {
         else
             LogWarning("-volume needs a number from 0 to 100, not \"" + text + "\"; the volume stays at 100",
                        "GameOptions, Read");
+    }
+    if (parameters.FindOption("editor", false) >= 0) {
+        std::string text;
+        parameters.GetOptionValue("editor", false, text);
+        o.EditorLevel = 1;
+        // The level is optional: another option may follow.
+        if (!text.empty() && text[0] != '-' && text[0] != '/') {
+            int32_t level = 0;
+            if (!TryStrToInt(text, level) || level < 1 || level > 30) {
+                const std::string reason = "-editor needs a level number from 1 to 30, not \"" + text + "\"";
+                LogError(reason, "GameOptions, Read");
+                throw EFatalError(reason);
+            }
+            o.EditorLevel = level;
+        }
     }
     return o;
 }
@@ -53,6 +69,7 @@ void PrintUsage() {
         "  -double          1280 x 960 window, every pixel shown as 2 x 2\n"
         "  -fullscreen      full screen (Alt+Enter switches during play where the system allows it)\n"
         "  -nopause         P does not pause a level\n"
+        "  -editor [N]      open level N (1-30, default 1) in the level editor\n"
         "\n"
         "Log (quillmoor.log beside the program):\n"
         "  -nolog           no log file\n"

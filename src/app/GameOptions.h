@@ -12,15 +12,18 @@ class TParameters;
 //   -double       a 1280 x 960 window showing every pixel as 2 x 2
 //   -fullscreen   full screen instead of a window
 //   -nopause      P does not pause a level
+//   -editor [N]   open level N (1-30, default 1) in the level editor
 struct TGameOptions {
     bool Sound = true;
     int32_t Volume = 100;
     bool Double = false;
     bool FullScreen = false;
     bool Pause = true;
+    int32_t EditorLevel = 0;  // -editor: the level (from 1) to open in the editor; 0 none
 
     // The options found in Parameters; an unusable -volume value keeps 100
-    // with a warning in the log.
+    // with a warning in the log. A level after -editor that is not 1 to 30
+    // is logged and raised as EFatalError (the start cannot go on).
     static TGameOptions Read(TParameters& parameters);
     // The window: width, height and the platform's start flags.
     uint16_t WindowWidth() const { return Double ? 1280 : 640; }

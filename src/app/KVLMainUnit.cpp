@@ -70,6 +70,7 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
     LoadKeyBindings();
     AltEnterSwitches = true;
     PauseEnabled = options.Pause;
+    EditorLevel = options.EditorLevel;
     if (options.Sound) StartSound(options.Volume);
 }
 
@@ -83,7 +84,7 @@ TMain::~TMain() {
 
 void TMain::Start() {
     if (Parameters) Parameters->GetOptionValue("replay", true, ReplayName);
-    if (ReplayName.empty()) Flow = std::make_unique<TGameFlow>(Version, RecordName);
+    if (ReplayName.empty()) Flow = std::make_unique<TGameFlow>(Version, RecordName, EditorLevel - 1);
 }
 
 bool TMain::Frame() {

@@ -18,6 +18,7 @@ public:
     // levels until the player quits) or, with the option "-replay FILE",
     // the playing of that replay. With "-record FILE" the keys of every
     // level played are saved as replays (see TGameFlow::RecordFileName).
+    // With "-editor [N]" the game opens in the level editor on level N.
     void Start();
     // One frame. False once the program is over: the player quit, the
     // window was closed (exit code 2), or the replay was played (exit code
@@ -35,5 +36,6 @@ private:
     std::string Version;
     std::string RecordName;  // "-record FILE", or empty
     std::string ReplayName;  // "-replay FILE", or empty
+    int32_t EditorLevel = 0; // "-editor [N]": the level (from 1) the editor opens on; 0 none
     std::unique_ptr<TGameFlow> Flow;
 };

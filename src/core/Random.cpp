@@ -1,7 +1,7 @@
 #include "core/Random.h"
 
-TRandom RulesRandom;
-TRandom AnimationRandom;
+thread_local TRandom RulesRandom;
+thread_local TRandom AnimationRandom;
 TRandom CoderRandom;
 
 void RandSeed(uint32_t seed) {

@@ -22,8 +22,11 @@ public:
 // The program's three streams, kept apart so that one never shifts
 // another: the level rules (the conenab's spreading), sprite animation
 // (random start frames, the conenab's picture) and the progress coder.
-extern TRandom RulesRandom;
-extern TRandom AnimationRandom;
+// The level's two streams are one per thread, like the level state, so a
+// level played on another thread (the level editor's check) never shifts the
+// game's; RandSeed seeds the calling thread's.
+extern thread_local TRandom RulesRandom;
+extern thread_local TRandom AnimationRandom;
 extern TRandom CoderRandom;
 
 // Seeds all three streams (the program seeds them from the tick count at

@@ -10,7 +10,7 @@
 #include "maps/TileMapUnit.h"
 #include "platform/QV_SDL.h"
 
-std::unique_ptr<TMap> Map;
+thread_local std::unique_ptr<TMap> Map;
 
 TMap::TMap(const TTileMap& tileMap) {
     NormalFont = LoadNormalFont(255, 255, 255);

@@ -91,5 +91,7 @@ public:
     void Draw(int32_t vx, int32_t vy);
 };
 
-// The running level's state (exists only while a level runs).
-extern std::unique_ptr<TMap> Map;
+// The running level's state (exists only while a level runs). One per
+// thread: the level editor checks a level on a thread of its own while the
+// game's thread may play another.
+extern thread_local std::unique_ptr<TMap> Map;

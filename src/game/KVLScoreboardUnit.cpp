@@ -6,7 +6,7 @@
 #include "graphics/QVFonts.h"
 #include "platform/QV_SDL.h"
 
-std::unique_ptr<TScoreboard> Scoreboard;
+thread_local std::unique_ptr<TScoreboard> Scoreboard;
 
 namespace {
 

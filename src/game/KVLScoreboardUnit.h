@@ -65,5 +65,6 @@ public:
 // stays after the zeros; longer values are kept whole).
 std::string PanelDigits(int32_t value, int32_t width);
 
-// The running level's counters (exist only while a level runs).
-extern std::unique_ptr<TScoreboard> Scoreboard;
+// The running level's counters (exist only while a level runs), one per
+// thread like Map.
+extern thread_local std::unique_ptr<TScoreboard> Scoreboard;

@@ -7,7 +7,7 @@
 #include "core/SysUtils.h"
 #include "storage/QVStream.h"
 
-std::unique_ptr<TImageCollection> Images;
+thread_local std::unique_ptr<TImageCollection> Images;
 
 namespace {
 

@@ -64,7 +64,8 @@ public:
     void SaveItems() const;
 };
 
-// The game's collection, created at unit start.
-extern std::unique_ptr<TImageCollection> Images;
+// The game's collection, created at unit start on the thread that starts the
+// units; other threads have none (a level played there has no pictures).
+extern thread_local std::unique_ptr<TImageCollection> Images;
 
 extern const TUnitInfo ImageCollectionUnitInfo;

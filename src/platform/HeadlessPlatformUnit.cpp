@@ -37,3 +37,23 @@ void THeadlessPlatform::PostKey(uint32_t frame, int32_t key, bool down) {
     e.key.keysym.sym = static_cast<SDLKey>(key);
     Post(frame, e);
 }
+
+void THeadlessPlatform::PostMouseMove(uint32_t frame, uint16_t x, uint16_t y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = e.type;
+    e.motion.x = x;
+    e.motion.y = y;
+    Post(frame, e);
+}
+
+void THeadlessPlatform::PostMouseButton(uint32_t frame, uint8_t button, bool down, uint16_t x, uint16_t y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Post(frame, e);
+}

@@ -31,6 +31,11 @@ public:
     void Post(uint32_t frame, const SDL_Event& event);
     // A key pressed (down) or released at frame.
     void PostKey(uint32_t frame, int32_t key, bool down);
+    // The pointer moved to window pixel (x, y) at frame.
+    void PostMouseMove(uint32_t frame, uint16_t x, uint16_t y);
+    // A mouse button (1 left, 2 middle, 3 right) pressed or released at
+    // window pixel (x, y) at frame.
+    void PostMouseButton(uint32_t frame, uint8_t button, bool down, uint16_t x, uint16_t y);
     // Drops the posted events not delivered yet.
     void ClearPosted() { Posted.clear(); }
     // Called after each frame is shown, with its number (shots, scripts).

@@ -16,6 +16,8 @@ enum : int32_t {
     kcDown = 274,
     kcRight = 275,
     kcLeft = 276,
+    kcPageUp = 280,
+    kcPageDown = 281,
 };
 
 // The size of the key table: every key symbol is below it.

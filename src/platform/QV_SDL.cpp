@@ -24,6 +24,8 @@ std::unique_ptr<TMouseObjects> MouseObjects;
 std::unique_ptr<TFIFOStringList> CommandQueue;
 uint16_t PointerX = 0, PointerY = 0;
 bool MouseButton = false;
+bool MouseHeld[8] = {};
+bool MouseTapped[8] = {};
 TTypedChars TypedChars;
 
 
@@ -311,8 +313,19 @@ void PollEvents() {
                 PointerX = Doubled ? static_cast<uint16_t>(event.motion.x >> 1) : event.motion.x;
                 PointerY = Doubled ? static_cast<uint16_t>(event.motion.y >> 1) : event.motion.y;
                 break;
-            case SDL_MOUSEBUTTONDOWN: MouseButton = true; break;
-            case SDL_MOUSEBUTTONUP: MouseButton = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                MouseButton = down;
+                PointerX = Doubled ? static_cast<uint16_t>(event.button.x >> 1) : event.button.x;
+                PointerY = Doubled ? static_cast<uint16_t>(event.button.y >> 1) : event.button.y;
+                const int button = event.button.button;
+                if (button >= 0 && button < 8) {
+                    MouseHeld[button] = down;
+                    if (down) MouseTapped[button] = true;
+                }
+                break;
+            }
             case SDL_QUIT: QuitRequested = true; break;
             default: break;
         }
@@ -326,11 +339,20 @@ bool TakeKey(int32_t key) {
     return taken;
 }
 
+bool TakeMouseButton(int32_t button) {
+    if (button < 0 || button >= 8) return false;
+    const bool taken = MouseHeld[button] || MouseTapped[button];
+    MouseTapped[button] = false;
+    return taken;
+}
+
 bool AnyKeyDown() { return std::any_of(std::begin(KeyDown), std::end(KeyDown), [](bool down) { return down; }); }
 
 void ReleaseKeys() {
     std::fill(std::begin(KeyDown), std::end(KeyDown), false);
     std::fill(std::begin(KeyTapped), std::end(KeyTapped), false);
+    std::fill(std::begin(MouseHeld), std::end(MouseHeld), false);
+    std::fill(std::begin(MouseTapped), std::end(MouseTapped), false);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -86,8 +86,14 @@ extern bool QuitRequested;
 extern bool AltEnterSwitches;
 extern std::unique_ptr<TMouseObjects> MouseObjects;
 extern std::unique_ptr<TFIFOStringList> CommandQueue;
-extern uint16_t PointerX, PointerY;
-extern bool MouseButton;
+extern uint16_t PointerX, PointerY;  // on the drawing target (halved in a doubled window)
+extern bool MouseButton;             // any button held
+// The buttons by number (MouseLeft, MouseRight: SDL's numbering): held now,
+// and pressed since their reader last took them (QV_SDL::TakeMouseButton).
+// A button's press and release move the pointer to where they happened.
+constexpr int32_t MouseLeft = 1, MouseMiddle = 2, MouseRight = 3;
+extern bool MouseHeld[8];
+extern bool MouseTapped[8];
 
 // Characters typed, oldest dropped when full (254 unread at most).
 struct TTypedChars {
@@ -126,11 +132,14 @@ void PollEvents();
 // Whether the key is held now or was pressed since the last call for it
 // (a tap that came and went between two readings counts once).
 bool TakeKey(int32_t key);
+// Whether the mouse button is held now or was pressed since the last call
+// for it (a click within one frame counts once).
+bool TakeMouseButton(int32_t button);
 // Whether any key of the key table is down.
 bool AnyKeyDown();
 // Forgets every key held or pressed: a screen that opens sees only keys
 // pressed after it opened (a key still held counts again once released
-// and pressed anew).
+// and pressed anew). The mouse buttons are forgotten the same way.
 void ReleaseKeys();
 void ClearScreen(uint8_t r, uint8_t g, uint8_t b);
 

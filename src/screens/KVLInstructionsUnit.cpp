@@ -120,7 +120,9 @@ void TKVLInstructions::Draw() {
     }
 
     QV_SDL::HLine(HeadingX, 438, 640 - 2 * HeadingX, 40, 64, 112);
-    Write(TitleFont, "Press any key", ScreenCentre, 448, 1);
+    // Players make levels of their own in the editor the title offers.
+    Write(TextFont, "New levels: Level editor", HeadingX, 448, 0);
+    Write(TitleFont, "Press any key", 640 - HeadingX, 448, 2);
 }
 int32_t TKVLInstructions::Step() {
     Draw();

@@ -56,7 +56,8 @@ int32_t TKVLMenu::Step() {
     }
     Menu->Done = false;
     code = FirstChar(Menu->SelectedCode());
-    if (code == '1' || code == 'C' || code == 'I' || code == 'K' || code == 'N' || code == 'Q' || Menu->LastKey == EscapeKey)
+    if (code == '1' || code == 'C' || code == 'I' || code == 'K' || code == 'E' || code == 'N' || code == 'Q' ||
+        Menu->LastKey == EscapeKey)
         return Result();
     return Running;
 }
@@ -69,6 +70,7 @@ int32_t TKVLMenu::Result() const {
         case 'N': return ResultPlay;
         case 'I': return ResultInstructions;
         case 'K': return ResultControls;
+        case 'E': return ResultEditor;
         default: return ResultQuit;
     }
 }

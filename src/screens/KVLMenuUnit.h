@@ -10,9 +10,10 @@ class TVMU;
 
 // The title screen: the big logo, the maker's logo and one menu configured
 // from "Quillmoor.ini": section "Menu1" (Continue, New game with its
-// "Really start over?" sub-menu, Instructions, Controls, Quit) when there is
-// progress, else "Menu2" (New game, Instructions, Controls, Quit). The bomb
-// key (Space by default) confirms as Return does. Confirming "Yes" erases the
+// "Really start over?" sub-menu, Instructions, Controls, Level editor, Quit)
+// when there is progress, else "Menu2" (New game, Instructions, Controls,
+// Level editor, Quit). The bomb key (Space by default) confirms as Return
+// does. Confirming "Yes" erases the
 // progress at once.
 //
 // The game flow makes one each time the title is shown, steps it once a
@@ -30,12 +31,13 @@ public:
     // One frame: the menu updated, drawn and shown, its area cleared for
     // the next frame, the events read. Running until a choice is made, then
     // 0 play (Continue, New game, or No / Yes after "Really start over?"),
-    // 1 instructions, 2 controls, -1 quit or Escape.
+    // 1 instructions, 2 controls, 3 the level editor, -1 quit or Escape.
     int32_t Step() override;
 
     static constexpr int32_t ResultPlay = 0;
     static constexpr int32_t ResultInstructions = 1;
     static constexpr int32_t ResultControls = 2;
+    static constexpr int32_t ResultEditor = 3;
     static constexpr int32_t ResultQuit = -1;
 
 private:

@@ -77,6 +77,11 @@ std::unique_ptr<TStream> TQVStreamOpener::OpenFromDisk(const std::string& fileNa
     return std::make_unique<TFileStream>(fileName, TFileMode::OpenRead);
 }
 
+void TQVStreamOpener::Forget(const std::string& name) {
+    const int32_t index = Cache->IndexOf(ResolvesToItself(name) ? name : ResolvePath(name));
+    if (index >= 0) Cache->Delete(index);
+}
+
 std::unique_ptr<TStream> TQVStreamOpener::OpenStream(const std::string& name) {
     std::string resolvedName;
     const std::string& resolved = ResolvesToItself(name) ? name : (resolvedName = ResolvePath(name));

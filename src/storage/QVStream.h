@@ -192,6 +192,9 @@ public:
     // Inflates the whole file (one zlib stream) into memory, at position 0.
     std::unique_ptr<TMemoryStream> OpenZLStream(const std::string& fileName);
     std::string ResolvePath(const std::string& name) const;
+    // Drops the cached copy of the resource: the next open reads it anew
+    // (after the program wrote the file, as the level editor saves its pack).
+    void Forget(const std::string& name);
 
     // Items the cache keeps beyond which the least recently used is dropped.
     static constexpr int32_t CacheLimit = 64;

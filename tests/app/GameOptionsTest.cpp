@@ -10,6 +10,7 @@
 
 #include "app/GameOptions.h"
 #include "app/KVLMainUnit.h"
+#include "core/Exceptions.h"
 #include "common/TestSupport.h"
 #include "core/ParametersUnit.h"
 #include "screens/KVLPlay1MapUnit.h"
@@ -56,6 +57,44 @@ TEST(GameOptions, ReadFromTheCommandLine) {
                 << log.Text();
         } else {
             EXPECT_EQ(log.Text(), "");
+        }
+    }
+}
+
+// "-editor [N]": the level from 1 (default 1, another option may follow);
+// a level that is not 1 to 30 ends the start with a clear message.
+TEST(GameOptions, EditorLevel) {
+    struct {
+        std::vector<std::string> Args;
+        int32_t Level;       // -1: refused
+    } cases[] = {
+        {{}, 0},
+        {{"-editor"}, 1},
+        {{"-editor", "7"}, 7},
+        {{"-editor", "30", "-double"}, 30},
+        {{"-editor", "-double"}, 1},
+        {{"/editor", "2"}, 2},
+        {{"-editor", "0"}, -1},
+        {{"-editor", "31"}, -1},
+        {{"-editor", "five"}, -1},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.Args) line += a + " ";
+        SCOPED_TRACE(line);
+        TParameters params("quillmoor", c.Args);
+        TLogCapture log;
+        if (c.Level < 0) {
+            try {
+                TGameOptions::Read(params);
+                ADD_FAILURE() << "accepted";
+            } catch (const EFatalError& e) {
+                const std::string expected = "-editor needs a level number from 1 to 30, not \"" + c.Args[1] + "\"";
+                EXPECT_EQ(std::string(e.what()), expected);
+                EXPECT_TRUE(log.Contains("{GameOptions, Read} " + expected)) << log.Text();
+            }
+        } else {
+            EXPECT_EQ(TGameOptions::Read(params).EditorLevel, c.Level);
         }
     }
 }

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "LevelRules.h"
-#include "StarTable.h"
+#include "levels/LevelRules.h"
+#include "levels/StarTable.h"
 #include "config/QVINIFile.h"
 #include "core/StringList.h"
 #include "core/QVToolbox.h"

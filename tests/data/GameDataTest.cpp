@@ -91,12 +91,13 @@ TEST_F(GameData, MenuSectionsPassTheSetupCommands) {
         EXPECT_EQ(SetupCommandHandler->GetValue(group, "KeyUp"), "273");
         EXPECT_EQ(SetupCommandHandler->GetValue(group, "KeySelect"), "13");
         EXPECT_EQ(SetupCommandHandler->GetValue(group, "KeyEscape"), "27");
-        EXPECT_EQ(SetupCommandHandler->GetValue(group, "RowHeight"), "48");
+        EXPECT_EQ(SetupCommandHandler->GetValue(group, "RowHeight"), "44");
         EXPECT_EQ(SetupCommandHandler->GetValues(group, "ItemExt")->Count(), 1);
     }
-    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu1", "Height"), "240");
-    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "Height"), "192");
-    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "ItemExt"), "\"New game=N\" \"Instructions=I\" \"Controls=K\" \"Quit=Q\"");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu1", "Height"), "264");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "Height"), "220");
+    EXPECT_EQ(SetupCommandHandler->GetValue("testMenu2", "ItemExt"),
+              "\"New game=N\" \"Instructions=I\" \"Controls=K\" \"Level editor=E\" \"Quit=Q\"");
 }
 
 TEST_F(GameData, ImageListLoadsEveryImage) {

@@ -2,8 +2,8 @@
 
 #include "BuildPaths.h"
 
-#include "LevelDynamics.h"
-#include "LevelSources.h"
+#include "levels/LevelDynamics.h"
+#include "levels/LevelSources.h"
 #include "core/Streams.h"
 #include "maps/XMapUnit.h"
 

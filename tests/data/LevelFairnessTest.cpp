@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LevelFairness.h"
+#include "levels/LevelFairness.h"
 #include "game/LevelTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LevelRules.h"
-#include "StarTable.h"
+#include "levels/LevelRules.h"
+#include "levels/StarTable.h"
 
 namespace {
 

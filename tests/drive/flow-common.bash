@@ -146,7 +146,7 @@ ISBInterpreterUnit, version 1.03b'
 # The story of a log (see the top of this file).
 story_of() {
   tr -d '\r' < "$1" | awk '
-    function flush() { if (title) { printf "%s ", (items == 5 ? "T1" : items == 4 ? "T2" : "T?" items); title = 0 } }
+    function flush() { if (title) { printf "%s ", (items == 6 ? "T1" : items == 5 ? "T2" : "T?" items); title = 0 } }
     /^< Trace > Next level: / { printf "next=%s ", $NF }
     /OpenStream\(.qvlogol\.tga.\)/ { flush(); title = 1; items = -1; next }
     title && /TMenu\.FillItems> Parent=-1$/ && items < 0 { items = 0; next }

@@ -21,7 +21,7 @@ press RETURN                # try again: the same level at once
 wait_frames 60
 press ESCAPE                # star map
 press ESCAPE                # title
-press DOWN 3; press RETURN  # Quit
+press DOWN 4; press RETURN  # Quit
 run lost "next=-1 T2 S1 L0 L0 S1 T2"
 [ "$(count_lines "$dir/lost.log" "$lost_line")" -eq 2 ] || fail "lost: the loss was not told once per try"
 press ESCAPE
@@ -35,7 +35,7 @@ at $((frame + 5)) up RIGHT
 wait_frames 30
 press RETURN                # try again
 press ESCAPE; press ESCAPE
-press DOWN 3; press RETURN
+press DOWN 4; press RETURN
 run stuck "next=-1 T2 S1 L0 L0 S1 T2"
 [ "$(count_lines "$dir/stuck.log" "$stuck_line")" -eq 1 ] || fail "stuck: not told that the level can no longer be won"
 
@@ -49,7 +49,7 @@ wait_frames 300
 at $frame up SPACE
 wait_frames 10
 press ESCAPE                # star map -> title
-press DOWN 4; press RETURN  # Quit (the full title: there is progress now)
+press DOWN 5; press RETURN  # Quit (the full title: there is progress now)
 run held-space "next=-1 T2 S1 L0 S1 T1"
 rm -f "$work/Quillmoor.vmu"
 
@@ -61,7 +61,7 @@ at $((frame - 7)) down RIGHT
 at $((frame - 5)) up RIGHT
 wait_frames 40
 press ESCAPE; press ESCAPE
-press DOWN 3; press RETURN
+press DOWN 4; press RETURN
 (cd "$work" && "$drive" --keys <(printf '%s' "$keys") --frames $((frame + 100)) -record tap.replay -nolog) ||
   fail "tap: exit code $?"
 keys=""

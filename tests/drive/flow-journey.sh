@@ -30,7 +30,7 @@ win RETURN                            # the star selected is the last: level 29 
 expected+=" L29 E S2"
 press ESCAPE
 press ESCAPE                          # title
-press DOWN 4; press RETURN            # Quit
+press DOWN 5; press RETURN            # Quit
 run journey "$expected T1"
 
 # The next run reads 30; star map 2 brings it back to level 17, whose replay

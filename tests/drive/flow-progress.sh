@@ -12,7 +12,7 @@ make_pack "0" "1"
 press RETURN            # New game
 win RETURN              # level 0, won
 press ESCAPE            # star map -> title
-press DOWN 4; press RETURN   # Quit
+press DOWN 5; press RETURN   # Quit
 run fresh "next=-1 T2 S1 L0 S1 T1"
 [ -s "$work/Quillmoor.vmu" ] || fail "no progress file after a won level"
 
@@ -24,7 +24,7 @@ press ESCAPE            # leave the level
 press RETURN            # level 1 again
 press ESCAPE
 press ESCAPE            # title
-press DOWN 4; press RETURN
+press DOWN 5; press RETURN
 run continue "next=1 T1 S1 L1 S1 L1 S1 T1"
 
 # New game, then No: play goes on from the stored progress. New game, then
@@ -36,7 +36,7 @@ press RETURN              # level 1
 press ESCAPE; press ESCAPE
 press DOWN; press RETURN; press DOWN; press RETURN   # New game, Yes
 press ESCAPE              # star map -> title
-press DOWN 3; press RETURN
+press DOWN 4; press RETURN
 run start-over "next=1 T1 S1 L1 S1 T1 S1 T2"
 
 # The next run reads no progress; Instructions shows its screen and any

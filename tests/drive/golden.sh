@@ -86,7 +86,7 @@ make_pack all ""
 press RETURN                                   # New game
 for i in $(seq 8); do win RETURN; done          # levels 1-8 won at once
 press ESCAPE                                   # title
-press DOWN 4; press RETURN                     # Quit
+press DOWN 5; press RETURN                     # Quit
 play progress8 $((frame + 20))
 rm -f "$work/Quillmoor.mpk"
 shoot galaxy-progress 12 20
@@ -107,7 +107,7 @@ make_pack all ""
 press RETURN                                   # Continue on the easy pack
 for i in $(seq 12); do win RETURN; done         # levels 9-17, then 18-20 on star map 2
 press ESCAPE
-press DOWN 4; press RETURN
+press DOWN 5; press RETURN
 play progress20 $((frame + 20))
 rm -f "$work/Quillmoor.mpk"
 shoot solar-start 12 30

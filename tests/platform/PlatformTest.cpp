@@ -158,6 +158,57 @@ TEST(Platform, CloseRequestAndPostedEvents) {
     QuitRequested = false;
 }
 
+// A mouse button is held between its press and release, and a click that
+// came and went within one frame still counts once for its reader; the
+// press and the release move the pointer to where they happened (in
+// drawing-target pixels: halved in a doubled window).
+TEST(Platform, MouseButtonsLatchAndMoveThePointer) {
+    for (const bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled ? "doubled" : "plain");
+        Screen s(doubled ? QV_SECONDARY | QV_DOUBLED : 0, 640, 480);
+        THeadlessPlatform& platform = TestPlatform();
+        const uint16_t scale = doubled ? 2 : 1;
+        QV_SDL::ReleaseKeys();
+
+        platform.PostMouseMove(0, 40, 30);
+        QV_SDL::PollEvents();
+        EXPECT_EQ(PointerX, 40 / scale);
+        EXPECT_EQ(PointerY, 30 / scale);
+
+        // A right click within one frame.
+        platform.PostMouseButton(0, MouseRight, true, 100, 60);
+        platform.PostMouseButton(0, MouseRight, false, 102, 62);
+        QV_SDL::PollEvents();
+        EXPECT_EQ(PointerX, 102 / scale);
+        EXPECT_EQ(PointerY, 62 / scale);
+        EXPECT_FALSE(MouseHeld[MouseRight]);
+        EXPECT_TRUE(QV_SDL::TakeMouseButton(MouseRight));
+        EXPECT_FALSE(QV_SDL::TakeMouseButton(MouseRight)) << "a click counts once";
+        EXPECT_FALSE(QV_SDL::TakeMouseButton(MouseLeft));
+
+        // The left button held over frames, then released.
+        platform.PostMouseButton(0, MouseLeft, true, 200, 120);
+        QV_SDL::PollEvents();
+        EXPECT_TRUE(MouseButton);
+        EXPECT_TRUE(QV_SDL::TakeMouseButton(MouseLeft));
+        EXPECT_TRUE(QV_SDL::TakeMouseButton(MouseLeft)) << "held";
+        platform.PostMouseButton(0, MouseLeft, false, 210, 120);
+        QV_SDL::PollEvents();
+        EXPECT_FALSE(MouseButton);
+        EXPECT_FALSE(QV_SDL::TakeMouseButton(MouseLeft));
+
+        // A new screen forgets presses made before it opened.
+        platform.PostMouseButton(0, MouseLeft, true, 5, 5);
+        platform.PostMouseButton(0, MouseLeft, false, 5, 5);
+        QV_SDL::PollEvents();
+        QV_SDL::ReleaseKeys();
+        EXPECT_FALSE(QV_SDL::TakeMouseButton(MouseLeft));
+        // Buttons out of the table are never down.
+        EXPECT_FALSE(QV_SDL::TakeMouseButton(-1));
+        EXPECT_FALSE(QV_SDL::TakeMouseButton(8));
+    }
+}
+
 TEST(Platform, TypedCharsRingDropsOldest) {
     TypedChars.Clear();
     for (int i = 0; i < 254; ++i) TypedChars.Put(static_cast<char>('a' + i % 26));

@@ -80,7 +80,8 @@ TEST_F(TitleScreen, ResultsWithProgress) {
         {"New game, No", {SDLK_DOWN, SDLK_RETURN, SDLK_RETURN}, 0, 5},
         {"Instructions", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, 5},
         {"Controls", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, 5},
-        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1, 5},
+        {"Level editor", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 3, 5},
+        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1, 5},
         // The bomb key confirms as Return does.
         {"Continue by Space", {SDLK_SPACE}, 0, 5},
         {"Escape", {SDLK_ESCAPE}, -1, 5},
@@ -107,8 +108,9 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
         {"New game", {SDLK_RETURN}, 0},
         {"Instructions", {SDLK_DOWN, SDLK_RETURN}, 1},
         {"Controls", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2},
-        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
-        {"Quit, Down on the last row", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
+        {"Level editor", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 3},
+        {"Quit", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
+        {"Quit, Down on the last row", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, -1},
         {"Escape", {SDLK_ESCAPE}, -1},
     };
     for (const auto& c : cases) {
@@ -125,8 +127,8 @@ TEST_F(TitleScreen, ResultsWithoutProgress) {
 TEST_F(TitleScreen, MovesAndChoicesHaveSounds) {
     std::vector<std::string> played;
     OnSoundPlayed = [&](TSoundEffect e) { played.push_back(SoundEffectName(e)); };
-    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
-    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuMove", "MenuSelect"}));
+    EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}), -1);
+    EXPECT_EQ(played, (std::vector<std::string>{"MenuMove", "MenuMove", "MenuMove", "MenuMove", "MenuSelect"}));
     played.clear();
     StoreProgress(5);
     EXPECT_EQ(RunTitle({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}), 0);
@@ -151,11 +153,11 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
         std::vector<std::string> rows;
         for (int32_t i : title.Menu->Visible) rows.push_back(title.Menu->Items[i].Text);
         if (level < 0) {
-            EXPECT_EQ(rows, (std::vector<std::string>{"New game", "Instructions", "Controls", "Quit"}));
-            EXPECT_EQ(title.Menu->Y1, 240 - 96);
+            EXPECT_EQ(rows, (std::vector<std::string>{"New game", "Instructions", "Controls", "Level editor", "Quit"}));
+            EXPECT_EQ(title.Menu->Y1, 250 - 110);
         } else {
-            EXPECT_EQ(rows, (std::vector<std::string>{"Continue", "New game", "Instructions", "Controls", "Quit"}));
-            EXPECT_EQ(title.Menu->Y1, 240 - 120);
+            EXPECT_EQ(rows, (std::vector<std::string>{"Continue", "New game", "Instructions", "Controls", "Level editor", "Quit"}));
+            EXPECT_EQ(title.Menu->Y1, 250 - 132);
         }
         EXPECT_EQ(title.Menu->X1, 50);
         EXPECT_EQ(title.Menu->X2, 589);

@@ -116,6 +116,12 @@ TEST_F(QVStreamTest, SecondOpenComesFromTheCache) {
     EXPECT_EQ(Opener.Cache->Count(), 1);
     EXPECT_EQ(Opener.Cache->Items(0)->Name, "RES.TXT");
     EXPECT_EQ(Opener.Cache->Items(1), nullptr);
+    // Forgotten (the program wrote the file): the next open reads it anew,
+    // under any spelling of the name; an unknown name changes nothing.
+    Opener.Forget("Res.Txt");
+    Opener.Forget("never-opened.txt");
+    EXPECT_EQ(Opener.Cache->Count(), 0);
+    EXPECT_EQ(Open("res.txt"), "changed");
 }
 
 TEST_F(QVStreamTest, ZLFilesAreInflated) {

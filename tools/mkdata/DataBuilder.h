@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelSources.h"
+#include "levels/LevelSources.h"
 
 class TRawPicture;
 

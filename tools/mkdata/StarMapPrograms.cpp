@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "LevelRules.h"
+#include "levels/LevelRules.h"
 #include "core/Streams.h"
 #include "starmap/ISBWriterUnit.h"
 

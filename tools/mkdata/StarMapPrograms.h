@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "StarTable.h"
+#include "levels/StarTable.h"
 
 // The two star-map picture programs, 1280 x 320 each, written with the
 // engine's ISB writer. Both are generated from fixed seeds and the star

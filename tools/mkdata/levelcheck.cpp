@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "LevelDynamics.h"
-#include "LevelFairness.h"
-#include "LevelSolver.h"
+#include "levels/LevelDynamics.h"
+#include "levels/LevelFairness.h"
+#include "levels/LevelSolver.h"
 #include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
-#include "LevelSources.h"
+#include "levels/LevelSources.h"
 #include "ToolUnits.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelSolver.h"
-#include "RobustSolver.h"
+#include "levels/LevelSolver.h"
+#include "levels/RobustSolver.h"
 #include "game/KVLMapUnit.h"
 #include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"

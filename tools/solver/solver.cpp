@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "RobustSolver.h"
-#include "LevelSources.h"
+#include "levels/RobustSolver.h"
+#include "levels/LevelSources.h"
 #include "ToolUnits.h"
 #include "core/SysUtils.h"
 #include "screens/KVLPlay1MapUnit.h"

@@ -1,4 +1,4 @@
-#include "LevelSolver.h"
+#include "levels/LevelSolver.h"
 
 #include <algorithm>
 #include <array>
@@ -411,11 +411,20 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
     std::vector<TNode> children;
     for (int32_t round = 1; round <= lastRound && static_cast<int32_t>(winners.size()) < options.MaxSolutions;
          ++round) {
+        if (options.OnRound && !options.OnRound(round)) {
+            solution.Stopped = true;
+            break;
+        }
         children.clear();
         for (const TNode& node : beam) {
+            if (options.KeepGoing && !options.KeepGoing()) {
+                solution.Stopped = true;
+                break;
+            }
             std::vector<TNode> more = search.Expand(node);
             for (TNode& n : more) children.push_back(std::move(n));
         }
+        if (solution.Stopped) break;
         if (children.empty()) break;
         std::vector<const TNode*> won;
         for (const TNode& n : children)
@@ -474,6 +483,8 @@ TSolution SolveLevel(const TTileMap& tileMap, uint32_t seed, const TSolverOption
         solution.Keys = std::move(winners[0]);
         solution.Ticks = static_cast<int32_t>(solution.Keys.size());
         solution.Others.assign(std::make_move_iterator(winners.begin() + 1), std::make_move_iterator(winners.end()));
+    } else if (solution.Stopped) {
+        solution.Message = "the search was stopped";
     } else {
         solution.Message = "no solution found within " + std::to_string(options.MaxRounds) + " moves and " +
                            std::to_string(limit) + " ticks";

@@ -1,4 +1,4 @@
-#include "LevelSources.h"
+#include "levels/LevelSources.h"
 
 #include "core/Exceptions.h"
 #include "core/StringList.h"

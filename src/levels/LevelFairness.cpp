@@ -1,4 +1,4 @@
-#include "LevelFairness.h"
+#include "levels/LevelFairness.h"
 
 #include <cstdio>
 #include <map>

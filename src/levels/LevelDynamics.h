@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelFairness.h"
-#include "LevelSources.h"
+#include "levels/LevelFairness.h"
+#include "levels/LevelSources.h"
 
 class TTileMap;
 

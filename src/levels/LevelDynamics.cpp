@@ -1,4 +1,4 @@
-#include "LevelDynamics.h"
+#include "levels/LevelDynamics.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "StarTable.h"
+#include "levels/StarTable.h"
 
 #include <sstream>
 

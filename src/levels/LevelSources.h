@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelRules.h"
-#include "StarTable.h"
+#include "levels/LevelRules.h"
+#include "levels/StarTable.h"
 #include "maps/XMapUnit.h"
 
 // The level sources of a data directory: data/stars.txt and the text maps

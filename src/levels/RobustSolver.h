@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelFairness.h"
-#include "LevelSolver.h"
+#include "levels/LevelFairness.h"
+#include "levels/LevelSolver.h"
 
 class TTileMap;
 
@@ -62,5 +62,6 @@ struct TRobustSolution {
     int32_t Candidates = 0;      // distinct winning lines measured
     int64_t TicksSimulated = 0;  // by the searches
     std::string Message;         // why nothing was found
+    bool Stopped = false;        // Search.OnRound or Search.KeepGoing stopped it: nothing after that ran
 };
 TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustOptions& options);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "StarTable.h"
+#include "levels/StarTable.h"
 
 // A level as rows of tile characters, row 0 at the top.
 using TLevelGrid = std::vector<std::string>;

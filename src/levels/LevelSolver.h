@@ -14,6 +14,7 @@
 // survival, bombs left and the ticks spent.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct TSolverOptions {
     // search goes on from the state they reach, and a solution starts
     // with them.
     std::vector<uint8_t> Start;
+    // Called before every round with the round's number; false stops the
+    // search there (the level editor's check shows it as progress and
+    // stops it on a key, from another thread).
+    std::function<bool(int32_t round)> OnRound;
+    // Asked before each state of a round is expanded (and by SolveRobustly
+    // before each line it measures); false stops the search there.
+    std::function<bool()> KeepGoing;
 };
 
 struct TSolution {
@@ -49,6 +57,7 @@ struct TSolution {
     std::vector<std::vector<uint8_t>> Others;
     int64_t TicksSimulated = 0; // effort
     std::string Message;        // why nothing was found
+    bool Stopped = false;       // OnRound or KeepGoing stopped the search
 };
 
 // Searches a winning key sequence for the level, the rules' random stream

@@ -1,4 +1,4 @@
-#include "RobustSolver.h"
+#include "levels/RobustSolver.h"
 
 #include <algorithm>
 
@@ -113,6 +113,11 @@ TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustO
             search.ExtraRounds = options.ExtraRounds;
             TSolution found = SolveLevel(map, seed, search);
             result.TicksSimulated += found.TicksSimulated;
+            if (found.Stopped) {
+                result.Stopped = true;
+                result.Message = found.Message;
+                return result;
+            }
             if (!found.Found) {
                 if (result.Message.empty()) result.Message = found.Message;
                 continue;
@@ -127,7 +132,14 @@ TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustO
             if (known.Keys == c.Keys) return;
         candidates.push_back(std::move(c));
     };
+    auto stopped = [&] {
+        if (!options.Search.KeepGoing || options.Search.KeepGoing()) return false;
+        result.Stopped = true;
+        result.Message = "the search was stopped";
+        return true;
+    };
     for (const auto& keys : lines) {
+        if (stopped()) return result;
         TCandidate c;
         if (MeasureCandidate(map, seed, keys, c)) add(std::move(c));
     }
@@ -137,7 +149,11 @@ TRobustSolution SolveRobustly(const TTileMap& map, uint32_t seed, const TRobustO
         return MoreTolerant(a.Tolerance, b.Tolerance) || (SameTolerance(a.Tolerance, b.Tolerance) && Cheaper(a, b));
     });
     if (order.size() > static_cast<size_t>(std::max(options.Polished, 0))) order.resize(static_cast<size_t>(options.Polished));
-    for (TCandidate& c : order) add(PolishCandidate(map, seed, std::move(c), options.PolishMeasures));
+    for (TCandidate& c : order) {
+        if (stopped()) return result;
+        add(PolishCandidate(map, seed, std::move(c), options.PolishMeasures));
+    }
+    if (stopped()) return result;
 
     result.Candidates = static_cast<int32_t>(candidates.size());
     const int32_t best = ChooseCandidate(map, seed, candidates);
