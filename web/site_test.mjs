@@ -123,7 +123,17 @@ const levelLabel = (p) => p.region(484, 116, 636, 136);
 const viewRegion = (p) => p.region(0, 0, 480, 480);
 
 // ---- the faked clock: frames run only when the test says so
-async function frames(page, n) { await page.clock.runFor(Math.ceil(n * FramePeriod)); }
+// Runs exactly n more frames of the program (the page counts them): the
+// browser's timer rounds each period to whole milliseconds, so a span of
+// time alone does not make a fixed number of frames.
+async function frames(page, n) {
+  const shown = () => page.evaluate(() => (window.Module && Module.qmStats ? Module.qmStats.frames : 0));
+  const target = (await shown()) + n;
+  for (let spins = 0; spins < 40 * n + 100; ++spins) {
+    if ((await shown()) >= target) return;
+    await page.clock.runFor(4);
+  }
+}
 async function press(page, key, heldFrames = 3) {
   await page.keyboard.down(key);
   await frames(page, heldFrames);
@@ -141,6 +151,13 @@ async function until(page, test, what, limitFrames = 1200) {
   return false;
 }
 const status = (page) => page.textContent('#status');
+// The page's clock, faked and standing (across reloads too): only frames()
+// moves it.
+async function stopClock(page) {
+  const start = new Date('2026-01-01T00:00:00Z').getTime();
+  await page.clock.install({ time: start });
+  await page.clock.pauseAt(start + 1000);
+}
 
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
 try {
@@ -149,7 +166,7 @@ try {
     const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
     const page = await context.newPage();
     watchConsole(page);
-    await page.clock.install({ time: new Date('2026-01-01T00:00:00Z') });
+    await stopClock(page);
     await page.goto(site);
     if (await until(page, async () => isTitle(await pixels(page)), 'the title appears')) {
       const p = await pixels(page);
@@ -164,29 +181,13 @@ try {
     await until(page, async () => isStarMap(await pixels(page)), 'New game opens the star map');
     check('New game opens the star map', isStarMap(await pixels(page)));
 
-    await press(page, 'Enter');
-    await until(page, async () => isLevel(await pixels(page)), 'Return starts level 1');
-    let p = await pixels(page);
+    // The level's first frame, found frame by frame: its first game tick
+    // comes nine frames later and must see the solution's first key.
+    await press(page, 'Enter', 1);
+    let p;
+    for (let n = 0; n < 300 && !isLevel(p = await pixels(page)); ++n) await frames(page, 1);
     check('Return starts level 1', isLevel(p));
     const level1Label = levelLabel(p);
-    await frames(page, 20);
-
-    // P pauses: the level stands (its time too), dimmed; P plays on.
-    p = await pixels(page);
-    const before = { view: viewRegion(p), light: p.brightness(0, 0, 480, 480) };
-    await press(page, 'p');
-    await frames(page, 5);
-    const paused = await pixels(page);
-    await frames(page, 60);
-    const later = await pixels(page);
-    check('P pauses: the view is dimmed', paused.brightness(0, 0, 480, 480) < 0.8 * before.light,
-          `${paused.brightness(0, 0, 480, 480).toFixed(1)} < 0.8 x ${before.light.toFixed(1)}`);
-    check('P pauses: nothing moves for a second, the time stands',
-          viewRegion(paused) === viewRegion(later) && timeRegion(paused) === timeRegion(later));
-    await press(page, 'p');
-    await frames(page, 30);
-    p = await pixels(page);
-    check('P again plays on: the time goes on', timeRegion(p) !== timeRegion(later));
 
     // Level 1 played with keys: its committed solution, one key press held
     // for exactly one game tick (ten frames) each, then the wait for its end.
@@ -197,6 +198,7 @@ try {
       await page.keyboard.down(key);
       await frames(page, 10);
       await page.keyboard.up(key);
+      if (process.env.QM_SITE_SHOTS) await page.screenshot({ path: `/tmp/block${i}.png`, clip: { x: 180, y: 120, width: 640, height: 480 } });
       if (i === 1) {
         p = await pixels(page);
         check('an arrow moves the player: the score changes', scoreRegion(p) !== scoreBefore);
@@ -219,6 +221,25 @@ try {
     p = await pixels(page);
     check('Continue: the star map opened on the next level (the panel says another level)',
           isLevel(p) && levelLabel(p) !== level1Label);
+    await frames(page, 20);
+
+    // P pauses: the level stands (its time too), dimmed; P plays on.
+    p = await pixels(page);
+    const before = { view: viewRegion(p), light: p.brightness(0, 0, 480, 480) };
+    await press(page, 'p');
+    await frames(page, 5);
+    const paused = await pixels(page);
+    await frames(page, 60);
+    const later = await pixels(page);
+    check('P pauses: the view is dimmed', paused.brightness(0, 0, 480, 480) < 0.8 * before.light,
+          `${paused.brightness(0, 0, 480, 480).toFixed(1)} < 0.8 x ${before.light.toFixed(1)}`);
+    check('P pauses: nothing moves for a second, the time stands',
+          viewRegion(paused) === viewRegion(later) && timeRegion(paused) === timeRegion(later));
+    await press(page, 'p');
+    await frames(page, 30);
+    p = await pixels(page);
+    check('P again plays on: the time goes on', timeRegion(p) !== timeRegion(later));
+
     await context.close();
   }
 
@@ -227,7 +248,7 @@ try {
     const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
     const page = await context.newPage();
     watchConsole(page);
-    await page.clock.install({ time: new Date('2026-01-01T00:00:00Z') });
+    await stopClock(page);
     await page.goto(site + '?replay=01');
     await until(page, async () => /^Replay 01: (won|lost)/.test(await status(page)), '?replay=01 reports', 1500);
     const text = await status(page);
