@@ -8,6 +8,9 @@ Module.qmFrameDone = function (ms) {
   Module.qmStats.frames++;
   Module.qmStats.frameMs += ms;
 };
+// The browser's audio: "none" until the game opened it, then the state of
+// its audio context ("running" once sound plays).
+Module.qmAudioState = function () { return SDL.audioContext ? SDL.audioContext.state : 'none'; };
 Module.qmFirstFrame = function () { Module.qmStats.firstFrame = performance.now(); };
 Module.qmProgramEnded = function (code) {
   Module.qmStats.ended = code;
@@ -68,6 +71,7 @@ Module.qmDropFiles = function (files) {
     }
     file.arrayBuffer().then(function (data) {
       FS.writeFile(name, new Uint8Array(data));
+      Module._qm_file_laid();
       Module.qmStatus(name + ' laid beside the game: it replaces the archive\'s copy from the next screen on');
     }, function (error) { Module.qmStatus('Cannot read ' + file.name + ': ' + error); });
   }

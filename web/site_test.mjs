@@ -159,7 +159,7 @@ async function stopClock(page) {
   await page.clock.pauseAt(start + 1000);
 }
 
-const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 try {
   // ================================================= acceptance
   {
@@ -177,8 +177,12 @@ try {
       check('the canvas is scaled by a whole factor that fits (1000 x 760: 1)', scale === '640px', scale);
     }
 
+    const audioBefore = await page.evaluate(() => Module.qmAudioState());
     await press(page, 'Enter');
     await until(page, async () => isStarMap(await pixels(page)), 'New game opens the star map');
+    await until(page, async () => (await page.evaluate(() => Module.qmAudioState())) === 'running', 'the audio runs after the first key', 300);
+    check('the audio starts at the first key (none before it, running after it)',
+          audioBefore === 'none' && (await page.evaluate(() => Module.qmAudioState())) === 'running', audioBefore);
     check('New game opens the star map', isStarMap(await pixels(page)));
 
     // The level's first frame, found frame by frame: its first game tick
@@ -198,7 +202,6 @@ try {
       await page.keyboard.down(key);
       await frames(page, 10);
       await page.keyboard.up(key);
-      if (process.env.QM_SITE_SHOTS) await page.screenshot({ path: `/tmp/block${i}.png`, clip: { x: 180, y: 120, width: 640, height: 480 } });
       if (i === 1) {
         p = await pixels(page);
         check('an arrow moves the player: the score changes', scoreRegion(p) !== scoreBefore);
@@ -239,6 +242,32 @@ try {
     await frames(page, 30);
     p = await pixels(page);
     check('P again plays on: the time goes on', timeRegion(p) !== timeRegion(later));
+
+    // A picture dropped on the page takes the archive's place: an empty
+    // logobig.tga leaves the title without its logo once it opens again.
+    await press(page, 'Escape');
+    await until(page, async () => isStarMap(await pixels(page)), 'Escape leaves the level');
+    await press(page, 'Escape');
+    await until(page, async () => isTitle(await pixels(page)), 'Escape goes back to the title');
+    await page.evaluate(() => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array(0)], 'logobig.tga'));
+      document.getElementById('canvas').dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+    });
+    await until(page, async () => (await status(page)).startsWith('logobig.tga laid beside the game'), 'the dropped file is taken');
+    await press(page, 'ArrowDown');
+    await press(page, 'ArrowDown');
+    await press(page, 'Enter');  // Instructions
+    await frames(page, 30);
+
+    await press(page, 'Enter');  // back to the title
+    await frames(page, 30);
+    p = await pixels(page);
+    check('a dropped picture replaces the archive\'s copy (the title without its logo)', !hasLogo(p) && menuItems(p) === 4);
+    await page.reload();
+    await until(page, async () => isTitle(await pixels(page)), 'after a reload the dropped picture is gone');
+    p = await pixels(page);
+    check('after a reload the dropped picture is gone and the progress kept', isTitle(p) && menuItems(p) === 4);
 
     await context.close();
   }
@@ -287,6 +316,20 @@ try {
     await page.keyboard.press('Enter');
     await page.waitForTimeout(500);
     const level = await cost(3);
+    const hide = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await hide(true);
+    const hiddenAt = await page.evaluate(() => Module.qmStats.frames);
+    await page.waitForTimeout(500);
+    const hiddenFrames = (await page.evaluate(() => Module.qmStats.frames)) - hiddenAt;
+    await hide(false);
+    await page.waitForTimeout(500);
+    const shownFrames = (await page.evaluate(() => Module.qmStats.frames)) - hiddenAt - hiddenFrames;
+    check('a hidden page stands (no frames while hidden, frames again once shown)', hiddenFrames <= 1 && shownFrames > 10,
+          `${hiddenFrames} frames hidden, ${shownFrames} shown`);
     console.log(`MEASURE frame function in level 1: ${level.ms.toFixed(2)} ms a frame, ${(100 * level.ms / FramePeriod).toFixed(1)} % of 16.7 ms (goal <= 25 %), ${level.fps.toFixed(1)} frames a second`);
     await context.close();
   }

@@ -15,6 +15,7 @@
 #include "platform/PlatformUnit.h"
 #include "platform/WebPlatformUnit.h"
 #include "progress/KVLVMUUnit.h"
+#include "storage/QVStream.h"
 #include "units/UnitTable.h"
 
 namespace {
@@ -62,6 +63,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qm_start() {
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
     emscripten_set_main_loop(Frame, 60, 0);
+}
+
+// Called by the page when a dropped file was written to the current
+// directory: the stream opener's cache forgets what it read, so every file
+// is looked up anew (the loose file first) from the next screen on.
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_file_laid() {
+    if (StreamOpener) StreamOpener->Cache->Clear();
 }
 
 int main(int argc, char** argv) {
