@@ -14,8 +14,11 @@ Module.qmAudioState = function () { return SDL.audioContext ? SDL.audioContext.s
 Module.qmFirstFrame = function () { Module.qmStats.firstFrame = performance.now(); };
 Module.qmProgramEnded = function (code) {
   Module.qmStats.ended = code;
+  // A watched replay has written its verdict (exit code 0 won, 1 lost) or
+  // why it could not be played (2) into the status line already.
+  if (Module.qmWatching) return;
   if (code === 1) Module.qmStatus('The game stopped on an error (the browser console has it)');
-  else if (code === 0 && !Module.qmWatching) Module.qmStatus('The game is over: reload the page to play again');
+  else Module.qmStatus('The game is over: reload the page to play again');
 };
 
 // The directory of the player's files is the current directory, kept in
