@@ -99,8 +99,10 @@ bool TMain::OpenWatch(const std::string& fileName) {
     if (TReplay::Load(fileName, replay, error)) {
         pack->Load("Quillmoor.mpk");
         if (static_cast<uint32_t>(replay.Level) < TGameFlow::LevelCount) WatchMap = pack->GetMap(replay.Level);
+        // The map must be the replay's and a level (a usable "Time" line).
+        int32_t time = 0;
         if (!WatchMap) error = "level " + std::to_string(replay.Level) + " is not in the map pack";
-        else ReplayMatchesMap(replay, *WatchMap, error);
+        else if (ReplayMatchesMap(replay, *WatchMap, error)) TLevelSession::LevelTime(*WatchMap, time, error);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "replay: %s: %s\n", fileName.c_str(), error.c_str());
