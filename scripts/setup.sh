@@ -4,14 +4,20 @@
 #   bash scripts/setup.sh test   install what is missing, build, run every test
 #                                (normal build and each of its benchmarks once,
 #                                then an ASan+UBSan build), then a short fuzz
-#                                pass over every harness
+#                                pass over every harness; the browser build
+#                                and its headless chromium test after the
+#                                normal build
+#   bash scripts/setup.sh web    install what is missing, build the browser
+#                                site into build-web/site/ and serve it at
+#                                http://127.0.0.1:8080/ (QM_WEB_PORT: another
+#                                port; QM_WEB_SERVE=0: build only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode="${1:-}"
 case "$mode" in
-  run|test|deps) ;;
-  *) echo "usage: bash scripts/setup.sh run|test" >&2; exit 64 ;;
+  run|test|web|deps) ;;
+  *) echo "usage: bash scripts/setup.sh run|test|web" >&2; exit 64 ;;
 esac
 
 packages=(build-essential cmake ninja-build pkg-config clang
@@ -19,6 +25,12 @@ packages=(build-essential cmake ninja-build pkg-config clang
           libgtest-dev libbenchmark-dev libstb-dev
           libfreetype-dev fonts-dejavu-core fonts-bebas-neue
           dpkg-dev file desktop-file-utils appstream)
+# The browser build: Debian's emscripten and chromium, node and npm (a node
+# that brings its own npm needs no Debian npm).
+if [ "$mode" != run ]; then
+  packages+=(emscripten chromium nodejs python3)
+  command -v npm > /dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,6 +46,11 @@ fi
 [ "$mode" = deps ] && exit 0
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+if [ "$mode" = web ]; then
+  if [ "${QM_WEB_SERVE:-1}" = 0 ]; then exec bash scripts/web.sh build; fi
+  exec bash scripts/web.sh serve
+fi
 
 if [ "$mode" = run ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -61,6 +78,9 @@ for bench in build/bench/bench_*; do
     exit 1
   fi
 done
+
+# The browser build and its test in headless chromium.
+bash scripts/web.sh test
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF
 cmake --build build-asan -j"$jobs"

@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "screens/KVLPlay1MapUnit.h"
+#include "screens/KVLReplayWatchUnit.h"
 #include "game/KVLLevelSessionUnit.h"
 #include "game/KVLReplayUnit.h"
 #include "graphics/QVFonts.h"
@@ -75,6 +76,7 @@ TMain::TMain(const std::string& version, const std::string& date, const std::str
 }
 
 TMain::~TMain() {
+    Watch.reset();
     Flow.reset();  // the screen still open (the window was closed) ends first
     StopSound();
     AltEnterSwitches = false;
@@ -84,12 +86,57 @@ TMain::~TMain() {
 
 void TMain::Start() {
     if (Parameters) Parameters->GetOptionValue("replay", true, ReplayName);
+    std::string watchName;
+    if (Parameters && ReplayName.empty()) Parameters->GetOptionValue("watch", true, watchName);
+    if (!watchName.empty()) {
+        OpenWatch(watchName);
+        return;
+    }
     if (ReplayName.empty()) Flow = std::make_unique<TGameFlow>(Version, RecordName, EditorLevel - 1);
+}
+
+bool TMain::OpenWatch(const std::string& fileName) {
+    TReplay replay;
+    std::string error;
+    auto pack = std::make_unique<TXMapPack>();
+    if (TReplay::Load(fileName, replay, error)) {
+        pack->Load("Quillmoor.mpk");
+        if (static_cast<uint32_t>(replay.Level) < TGameFlow::LevelCount) WatchMap = pack->GetMap(replay.Level);
+        // The map must be the replay's and a level (a usable "Time" line).
+        int32_t time = 0;
+        if (!WatchMap) error = "level " + std::to_string(replay.Level) + " is not in the map pack";
+        else if (ReplayMatchesMap(replay, *WatchMap, error)) TLevelSession::LevelTime(*WatchMap, time, error);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "replay: %s: %s\n", fileName.c_str(), error.c_str());
+        LogError(fileName + ": " + error, "KVLMainUnit, TMain.OpenWatch");
+        WatchMap.reset();
+        ExitCode = 2;
+        return false;
+    }
+    LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
+    QV_SDL::ReleaseKeys();
+    Watch = std::make_unique<TKVLReplayWatch>(replay, *WatchMap);
+    return true;
 }
 
 bool TMain::Frame() {
     if (!ReplayName.empty()) {
         ExitCode = PlayReplayFile(ReplayName);
+        return false;
+    }
+    if (Watch) {
+        const int32_t answer = Watch->Step();
+        if (answer == TScreen::Running && !QuitRequested) return true;
+        if (answer == TScreen::Running) {
+            ExitCode = 2;  // the window was closed
+            return false;
+        }
+        const std::string verdict = Watch->Verdict(answer);
+        LogStatus(verdict, "KVLMainUnit, TMain.Frame");
+        std::printf("%s\n", verdict.c_str());
+        std::fflush(stdout);
+        ExitCode = answer == TKVLReplayWatch::ResultWon ? 0 : 1;
         return false;
     }
     if (!Flow || !Flow->Step()) return false;

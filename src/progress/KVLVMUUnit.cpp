@@ -14,6 +14,7 @@
 #include "storage/MAD4HighLevelUnit.h"
 
 const std::string TVMU::EntryName(1, '\0');
+std::function<void(bool)> TVMU::AfterSave;
 
 namespace {
 
@@ -148,6 +149,11 @@ bool TVMU::SetAside(const std::string& problem) {
 }
 
 void TVMU::SetLevel(int32_t n) {
+    StoreLevel(n);
+    if (AfterSave) AfterSave(!LastSaveFailed);
+}
+
+void TVMU::StoreLevel(int32_t n) {
     if (Level < -1 || Level > MaxLevel) return;
     Level = n;
     LastSaveFailed = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Object.h"
@@ -38,6 +39,10 @@ public:
     // Whether the last SetLevel failed to save: the player is told so.
     bool LastSaveFailed = false;
 
+    // When set, called after every SetLevel with whether the file was
+    // written (the browser build copies its files to lasting storage then).
+    static std::function<void(bool saved)> AfterSave;
+
     static constexpr const char* FileName = "Quillmoor.vmu";
     static constexpr const char* SetAsideName = "Quillmoor.vmu.bad";
     // The entry's name: the one character with code 0.
@@ -59,6 +64,8 @@ private:
     // stored level) when the file holds more progress than n, else Level
     // is n again.
     bool KeepsMoreProgress(int32_t n);
+    // SetLevel's work.
+    void StoreLevel(int32_t n);
     // Writes the entry: through a new file renamed over the store. Empty
     // when saved, else what went wrong; errors of the file layer are raised.
     std::string Save(TStream& entry);
