@@ -104,13 +104,14 @@ const hasLogo = (p) => p.count(180, 10, 620, 100, (r, g, b) => r > 200 && g > 10
 // The star map's sky fills the middle of the frame; the title's is black.
 const hasSky = (p) => p.count(10, 140, 630, 430, (r, g, b) => r + g + b > 24) > 0.5 * 620 * 290;
 const isTitle = (p) => hasLogo(p) && !hasSky(p);
-// The title menu's items: bands of lit rows in the menu column.
+// The title menu's items: bands of lit rows in the menu column (a gap of a
+// few rows, as under a descender, does not end a band).
 function menuItems(p) {
-  let bands = 0, inBand = false;
-  for (let y = 180; y < 400; ++y) {
+  let bands = 0, dark = 99;
+  for (let y = 118; y < 410; ++y) {
     const lit = p.count(220, y, 420, y + 1, (r, g, b) => r + g + b > 300) > 3;
-    if (lit && !inBand) bands++;
-    inBand = lit;
+    if (lit && dark >= 4) bands++;
+    dark = lit ? 0 : dark + 1;
   }
   return bands;
 }
@@ -171,7 +172,7 @@ try {
     if (await until(page, async () => isTitle(await pixels(page)), 'the title appears')) {
       const p = await pixels(page);
       check('the title appears', true);
-      check('without progress the title offers New game, Instructions, Quit', menuItems(p) === 3, `${menuItems(p)} items`);
+      check('without progress the title offers New game, Instructions, Controls, Level editor, Quit', menuItems(p) === 5, `${menuItems(p)} items`);
       check('the canvas has the keyboard focus', await page.evaluate(() => document.activeElement.id === 'canvas'));
       const scale = await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).width);
       check('the canvas is scaled by a whole factor that fits (1000 x 760: 1)', scale === '640px', scale);
@@ -216,7 +217,7 @@ try {
     await page.reload();
     await until(page, async () => isTitle(await pixels(page)), 'the title after a reload');
     p = await pixels(page);
-    check('after a reload the title offers Continue, New game, Instructions, Quit', menuItems(p) === 4, `${menuItems(p)} items`);
+    check('after a reload the title offers Continue, New game, Instructions, Controls, Level editor, Quit', menuItems(p) === 6, `${menuItems(p)} items`);
     await press(page, 'Enter');
     await until(page, async () => isStarMap(await pixels(page)), 'Continue opens the star map');
     await press(page, 'Enter');
@@ -263,11 +264,11 @@ try {
     await press(page, 'Enter');  // back to the title
     await frames(page, 30);
     p = await pixels(page);
-    check('a dropped picture replaces the archive\'s copy (the title without its logo)', !hasLogo(p) && menuItems(p) === 4);
+    check('a dropped picture replaces the archive\'s copy (the title without its logo)', !hasLogo(p) && menuItems(p) === 6);
     await page.reload();
     await until(page, async () => isTitle(await pixels(page)), 'after a reload the dropped picture is gone');
     p = await pixels(page);
-    check('after a reload the dropped picture is gone and the progress kept', isTitle(p) && menuItems(p) === 4);
+    check('after a reload the dropped picture is gone and the progress kept', isTitle(p) && menuItems(p) === 6);
 
     await context.close();
   }

@@ -87,25 +87,33 @@ void TLevelCheck::Start(std::unique_ptr<TXMap> map) {
     StopAsked = false;
     Rounds = 0;
     Busy = true;
-    Worker = std::thread([this, level = std::move(map)] {
-        TCheckVerdict verdict;
-        try {
-            verdict = CheckEditedLevel(*level, [this](int32_t, int32_t round) {
-                if (round > 0) ++Rounds;
-                return !StopAsked.load();
-            });
-        } catch (const std::exception& e) {
-            verdict = TCheckVerdict{};
-            verdict.Kind = TCheckVerdict::TKind::RuleBroken;
-            verdict.Text = std::string("The check failed: ") + e.what();
-        }
-        {
-            std::lock_guard<std::mutex> guard(Lock);
-            Result = std::move(verdict);
-            HasResult = true;
-        }
-        Busy = false;
-    });
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: the check runs at once, and the
+    // page waits for its verdict.
+    Run(*map);
+#else
+    Worker = std::thread([this, level = std::move(map)] { Run(*level); });
+#endif
+}
+
+void TLevelCheck::Run(const TXMap& level) {
+    TCheckVerdict verdict;
+    try {
+        verdict = CheckEditedLevel(level, [this](int32_t, int32_t round) {
+            if (round > 0) ++Rounds;
+            return !StopAsked.load();
+        });
+    } catch (const std::exception& e) {
+        verdict = TCheckVerdict{};
+        verdict.Kind = TCheckVerdict::TKind::RuleBroken;
+        verdict.Text = std::string("The check failed: ") + e.what();
+    }
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Result = std::move(verdict);
+        HasResult = true;
+    }
+    Busy = false;
 }
 
 void TLevelCheck::AskStop() { StopAsked = true; }

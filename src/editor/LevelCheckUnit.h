@@ -49,7 +49,8 @@ TCheckVerdict CheckEditedLevel(const TXMap& map, const std::function<bool(int32_
 // thread goes on editing and playing meanwhile. AskStop asks the thread to
 // end before the next state it searches or line it measures and returns at
 // once (its verdict then says it was stopped); Stop asks and waits for it,
-// as the destructor does.
+// as the destructor does. Where there are no threads (the browser build)
+// Start runs the whole check before it returns.
 class TLevelCheck : public TObject {
 public:
     TLevelCheck();
@@ -71,6 +72,9 @@ public:
     bool TakeVerdict(TCheckVerdict& verdict);
 
 private:
+    // The check itself, on the worker thread: the verdict stored, Busy cleared.
+    void Run(const TXMap& level);
+
     std::thread Worker;
     std::atomic<bool> Busy{false};
     std::atomic<bool> StopAsked{false};
