@@ -286,6 +286,29 @@ try {
     await context.close();
   }
 
+  // The level editor from the title: its check runs in the page (the browser
+  // build has no threads, so at once) and its verdict shows in the panel.
+  {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
+    const page = await context.newPage();
+    watchConsole(page);
+    await stopClock(page);
+    await page.goto(site);
+    await until(page, async () => isTitle(await pixels(page)), 'the title appears for the editor');
+    for (let i = 0; i < 3; ++i) await press(page, 'ArrowDown');
+    await press(page, 'Enter');  // Level editor
+    await frames(page, 20);
+    let p = await pixels(page);
+    check('Level editor opens from the title', !isTitle(p) && !isStarMap(p) && !isLevel(p));
+    const verdictRegion = (p) => p.region(432, 330, 640, 420);
+    const before = verdictRegion(p);
+    await press(page, 'c');
+    await frames(page, 20);
+    p = await pixels(page);
+    check('the editor\'s check gives its verdict in the page', verdictRegion(p) !== before);
+    await context.close();
+  }
+
   // ================================================= measures (real clock)
   {
     let gzipped = 0, plain = 0;
