@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameFlowUnit.h"
+#include "common/InputEvents.h"
 #include "common/TestSupport.h"
 #include "core/Random.h"
 #include "platform/HeadlessPlatformUnit.h"
@@ -25,36 +26,9 @@ namespace {
 
 const std::string Archive = std::string(QM_BINARY_DIR) + "/Quillmoor.data";
 
-SDL_Event Key(SDLKey sym, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    return e;
-}
 
-SDL_Event Button(int button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = static_cast<uint8_t>(button);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
 
-SDL_Event Hat(uint8_t value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.value = value;
-    return e;
-}
 
-SDL_Event Stick(int axis, int value) {
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = static_cast<uint8_t>(axis);
-    e.jaxis.value = static_cast<int16_t>(value);
-    return e;
-}
 
 using TScript = std::vector<std::pair<uint32_t, SDL_Event>>;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/InputEvents.h"
 #include "common/TestSupport.h"
 #include "platform/KeyBindingsUnit.h"
 #include "platform/QV_SDL.h"
@@ -109,35 +110,9 @@ TEST(KeyBindings, LabelsNameTheKeysBound) {
     EXPECT_EQ(KeyLabel(400), "Key 400");
 }
 
-SDL_Event Key(int32_t sym, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    return e;
-}
 
-SDL_Event Button(int button, bool down, int which = 0) {
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.which = static_cast<uint8_t>(which);
-    e.jbutton.button = static_cast<uint8_t>(button);
-    return e;
-}
 
-SDL_Event Hat(uint8_t value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.value = value;
-    return e;
-}
 
-SDL_Event Stick(int axis, int value) {
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = static_cast<uint8_t>(axis);
-    e.jaxis.value = static_cast<int16_t>(value);
-    return e;
-}
 
 // The event poll's translation: after the events, exactly these codes of the
 // key table are down.
