@@ -61,7 +61,7 @@ struct TKeyLine {
 std::vector<TKeyLine> KeyLines() {
     return {
         {DirectionKeysLabel(), "move, push rocks and bombs"},
-        {ActionKeyLabel(TAction::Bomb), "drop a bomb, it explodes once fallen"},
+        {ActionKeyLabel(TAction::Bomb), "a bomb in front, explodes once fallen"},
         {ActionKeyLabel(TAction::Pause), "pause and play on"},
         {ActionKeyLabel(TAction::Leave), "leave the level"},
         {"Return", "try again once you are lost"},
