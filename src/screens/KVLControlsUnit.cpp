@@ -38,7 +38,12 @@ bool Take(int32_t key) {
     return true;
 }
 
-std::string ButtonLabel(int32_t button) { return button < 0 ? "-" : "Button " + std::to_string(button); }
+// The controller's side of an action's row: its button, else for the four
+// directions the hat and the stick, which always move.
+std::string ButtonLabel(int32_t row, int32_t button) {
+    if (button >= 0) return "Button " + std::to_string(button);
+    return row <= static_cast<int32_t>(TAction::Right) ? "Hat, stick" : "-";
+}
 
 }  // namespace
 
@@ -70,7 +75,7 @@ void TKVLControls::Draw() {
                 Write(HeadingFont, "Press a key or button", KeyX, y, 0);
             } else {
                 Write(TitleFont, KeyLabel(Edited.Keys[row]), KeyX, y, 0);
-                Write(TitleFont, ButtonLabel(Edited.Buttons[row]), ButtonX, y, 0);
+                Write(TitleFont, ButtonLabel(row, Edited.Buttons[row]), ButtonX, y, 0);
             }
         }
     }
