@@ -22,8 +22,9 @@ Module.qmProgramEnded = function (code) {
 };
 
 // The directory of the player's files is the current directory, kept in
-// IndexedDB. Only the progress is kept: files dropped on the page last
-// until it is reloaded.
+// IndexedDB. Kept are the progress and the files the level editor saved
+// (each marked by a file NAME.kept beside it); files dropped on the page
+// last until it is reloaded, so a broken one cannot spoil the page for good.
 Module.qmLoadSaves = function (dir) {
   // The game writes every pixel of the canvas each frame, opaque: a lock
   // need not read the canvas back, nor an unlock make it opaque.
@@ -34,8 +35,11 @@ Module.qmLoadSaves = function (dir) {
   FS.chdir(dir);
   FS.syncfs(true, function (error) {
     if (error) Module.qmStatus('The saved progress could not be read: ' + error);
-    for (const name of FS.readdir(dir)) {
-      if (name === '.' || name === '..' || name.startsWith('Quillmoor.vmu')) continue;
+    const names = FS.readdir(dir);
+    const kept = (name) => name.startsWith('Quillmoor.vmu') || names.includes(name + '.kept') ||
+                           (name.endsWith('.kept') && names.includes(name.slice(0, -5)));
+    for (const name of names) {
+      if (name === '.' || name === '..' || kept(name)) continue;
       try { FS.unlink(dir + '/' + name); } catch (e) { /* a directory: left alone */ }
     }
     Module._qm_start();
@@ -43,23 +47,29 @@ Module.qmLoadSaves = function (dir) {
 };
 
 // One copy to IndexedDB at a time; a save during a copy is copied after it.
-let syncRunning = false, syncAgain = false;
-function syncSaves() {
+let syncRunning = false, syncAgain = false, syncMessage = '';
+function syncSaves(message) {
+  syncMessage = message;
   if (syncRunning) { syncAgain = true; return; }
   syncRunning = true;
   FS.syncfs(false, function (error) {
     syncRunning = false;
-    if (error) Module.qmStatus('Progress not saved: ' + error);
+    if (error) Module.qmStatus('Not saved: ' + error);
     else {
       Module.qmStats.saves++;
-      if (!syncAgain) Module.qmStatus('Progress saved');
+      if (!syncAgain) Module.qmStatus(syncMessage);
     }
-    if (syncAgain) { syncAgain = false; syncSaves(); }
+    if (syncAgain) { syncAgain = false; syncSaves(syncMessage); }
   });
 }
 Module.qmProgressSaved = function (saved) {
-  if (saved) syncSaves();
+  if (saved) syncSaves('Progress saved');
   else Module.qmStatus('Progress not saved (the log has the reason)');
+};
+// The level editor wrote a file (its map pack): it is kept across reloads.
+Module.qmLevelsSaved = function (name) {
+  FS.writeFile(name + '.kept', '');
+  syncSaves(name + ' saved: the game plays its levels');
 };
 
 // A file dropped on the page is laid in the current directory, where it
@@ -68,12 +78,14 @@ Module.qmProgressSaved = function (saved) {
 Module.qmDropFiles = function (files) {
   for (const file of files) {
     const name = file.name.replace(/^.*[\\/]/, '');
-    if (!name || name === '.' || name === '..' || name.startsWith('Quillmoor.vmu')) {
+    if (!name || name === '.' || name === '..' || name.startsWith('Quillmoor.vmu') || name.endsWith('.kept')) {
       Module.qmStatus('Not taken: ' + file.name);
       continue;
     }
     file.arrayBuffer().then(function (data) {
       FS.writeFile(name, new Uint8Array(data));
+      // A dropped file is not kept, even where an editor's file was.
+      try { FS.unlink(name + '.kept'); } catch (e) { /* there was none */ }
       Module._qm_file_laid();
       Module.qmStatus(name + ' laid beside the game: it replaces the archive\'s copy from the next screen on');
     }, function (error) { Module.qmStatus('Cannot read ' + file.name + ': ' + error); });

@@ -306,6 +306,24 @@ try {
     await frames(page, 20);
     p = await pixels(page);
     check('the editor\'s check gives its verdict in the page', verdictRegion(p) !== before);
+
+    // A wall placed and saved: the pack is kept in IndexedDB, so the editor
+    // opened after a reload shows the level as saved.
+    const gridRegion = (p) => p.region(0, 0, 428, 428);
+    await press(page, '3');
+    await press(page, ' ');
+    await frames(page, 5);
+    const edited = gridRegion(await pixels(page));
+    check('a placed wall shows in the editor', edited !== gridRegion(p));
+    await press(page, 's');
+    await until(page, async () => (await status(page)) === 'Quillmoor.mpk saved: the game plays its levels',
+                'the editor\'s save is kept in the page');
+    await page.reload();
+    await until(page, async () => isTitle(await pixels(page)), 'the title after the editor\'s save');
+    for (let i = 0; i < 3; ++i) await press(page, 'ArrowDown');
+    await press(page, 'Enter');
+    await frames(page, 20);
+    check('after a reload the editor opens the saved level', gridRegion(await pixels(page)) === edited);
     await context.close();
   }
 

@@ -265,6 +265,8 @@ std::unique_ptr<TXMap> TLevelEditor::LevelMap(int32_t level) const {
     return map;
 }
 
+std::function<void(const std::string& fileName)> TLevelEditor::AfterSave;
+
 bool TLevelEditor::Save(const std::string& fileName, std::string& error) {
     if (!Opened()) {
         error = "No levels to save";
@@ -297,6 +299,7 @@ bool TLevelEditor::Save(const std::string& fileName, std::string& error) {
         return false;
     }
     Saved = Current;
+    if (AfterSave) AfterSave(fileName);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     // disk, then renamed over it. False with a message when it cannot be
     // written (the old file is then left as it was).
     bool Save(const std::string& fileName, std::string& error);
+    // Called with the file's name after Save wrote it (the browser build
+    // keeps the file in the page's storage then).
+    static std::function<void(const std::string& fileName)> AfterSave;
 
     // The current level as a text map (MAPT) that xmap and the data builder
     // read; false with a message when it cannot be written.

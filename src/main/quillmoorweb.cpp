@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "editor/LevelEditorUnit.h"
 #include "platform/PlatformUnit.h"
 #include "platform/WebPlatformUnit.h"
 #include "progress/KVLVMUUnit.h"
@@ -53,6 +54,7 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 extern "C" EMSCRIPTEN_KEEPALIVE void qm_start() {
     SetPlatform(&Web);
     TVMU::AfterSave = [](bool saved) { EM_ASM({ Module.qmProgressSaved($0); }, saved); };
+    TLevelEditor::AfterSave = [](const std::string& name) { EM_ASM({ Module.qmLevelsSaved(UTF8ToString($0)); }, name.c_str()); };
     ArgumentPointers.clear();
     for (std::string& argument : Arguments) ArgumentPointers.push_back(argument.data());
     ArgumentPointers.push_back(nullptr);
