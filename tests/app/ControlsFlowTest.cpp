@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,9 +76,6 @@ protected:
     }
     void SetUp() override {
         QM_SKIP_WITHOUT_GAME_DATA();
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        Saved = buf;
     }
     void TearDown() override {
         KeyBindings = TKeyBindings::Defaults();
@@ -85,19 +83,15 @@ protected:
         TestPlatform().ClearPosted();
         QV_SDL::ReleaseKeys();
         QV_SDL::ResetController();
-        if (!Saved.empty()) {
-            ASSERT_EQ(chdir(Saved.c_str()), 0);
-        }
+        Here.reset();
     }
 
     // Runs the game flow for 300 frames in a fresh directory holding the
     // keys file (none when empty), read as the game reads it at start, with
     // the script's events posted by frame; the names of the sounds started.
     std::string Run(const std::string& keysFile, const TScript& script) {
-        static int counter = 0;
-        const std::string dir = TestDir() + "controls-flow" + std::to_string(++counter);
-        EXPECT_EQ(mkdir(dir.c_str(), 0700), 0);
-        EXPECT_EQ(chdir(dir.c_str()), 0);
+        Here.reset();  // back where the test began, then into a new directory
+        Here = std::make_unique<TCurrentDirectory>("controls-flow");
         if (!keysFile.empty()) WriteFileBytes(KeysFileName, keysFile);
         StreamOpener->Cache->Clear();
         LoadKeyBindings();
@@ -116,7 +110,7 @@ protected:
         return sounds;
     }
 
-    std::string Saved;
+    std::unique_ptr<TCurrentDirectory> Here;
 };
 
 const std::string WalkAndBomb =

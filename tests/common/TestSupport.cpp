@@ -1,9 +1,13 @@
 #include "common/TestSupport.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/Logger.h"
 
@@ -14,6 +18,20 @@ const std::string& TestDir() {
         return std::string(made ? made : "/tmp") + "/";
     }();
     return dir;
+}
+
+TCurrentDirectory::TCurrentDirectory(const std::string& prefix) {
+    static int counter = 0;
+    char buf[4096];
+    if (!getcwd(buf, sizeof buf)) throw std::runtime_error("the current directory cannot be read");
+    Saved = buf;
+    Dir = TestDir() + prefix + std::to_string(++counter);
+    if (mkdir(Dir.c_str(), 0700) != 0 || chdir(Dir.c_str()) != 0)
+        throw std::runtime_error("cannot make and enter " + Dir);
+}
+
+TCurrentDirectory::~TCurrentDirectory() {
+    if (chdir(Saved.c_str()) != 0) std::fprintf(stderr, "cannot go back to %s\n", Saved.c_str());
 }
 
 std::string ReadFileBytes(const std::string& fileName) {

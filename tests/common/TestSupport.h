@@ -18,6 +18,22 @@ THeadlessPlatform& TestPlatform();
 // A private temporary directory for this test program (ends with "/").
 const std::string& TestDir();
 
+// A new empty directory under TestDir() (prefix and a number) made the
+// current directory for the object's life: tests of files the game keeps
+// in the current directory (progress, keys, saved packs) each get their
+// own. The directory before comes back when the object goes.
+class TCurrentDirectory {
+public:
+    explicit TCurrentDirectory(const std::string& prefix);
+    ~TCurrentDirectory();
+    TCurrentDirectory(const TCurrentDirectory&) = delete;
+    TCurrentDirectory& operator=(const TCurrentDirectory&) = delete;
+    const std::string& Path() const { return Dir; }
+
+private:
+    std::string Saved, Dir;
+};
+
 // Lines the logger wrote since this object was made (CR LF removed).
 class TLogCapture {
 public:

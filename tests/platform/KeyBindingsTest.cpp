@@ -188,12 +188,7 @@ TEST(KeyTranslation, LastPressIsTheKeyOrButtonItself) {
 // rename cannot be made, the old bindings stay in use and nothing is left
 // behind.
 TEST(KeyBindings, SaveWritesTheFileOrKeepsTheOldBindings) {
-    char buf[4096];
-    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-    const std::string saved = buf;
-    const std::string dir = TestDir() + "keys-save";
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    TCurrentDirectory here("keys-save");
 
     TKeyBindings moved = TKeyBindings::Defaults();
     moved.BindKey(TAction::Bomb, 'x');
@@ -210,8 +205,6 @@ TEST(KeyBindings, SaveWritesTheFileOrKeepsTheOldBindings) {
     EXPECT_FALSE(problem.empty());
     EXPECT_EQ(KeyBindings, TKeyBindings::Defaults());
     EXPECT_NE(access((std::string(KeysFileName) + ".new").c_str(), F_OK), 0);
-
-    ASSERT_EQ(chdir(saved.c_str()), 0);
 }
 
 }  // namespace

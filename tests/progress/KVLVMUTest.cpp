@@ -24,16 +24,11 @@ namespace {
 class ProgressStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        Saved = buf;
-        static int counter = 0;
-        Dir = TestDir() + "vmu" + std::to_string(++counter);
-        ASSERT_EQ(mkdir(Dir.c_str(), 0700), 0);
-        ASSERT_EQ(chdir(Dir.c_str()), 0);
+        Here = std::make_unique<TCurrentDirectory>("vmu");
+        Dir = Here->Path();
         RandSeed(4711);
     }
-    void TearDown() override { ASSERT_EQ(chdir(Saved.c_str()), 0); }
+    void TearDown() override { Here.reset(); }
 
     static int32_t StoredLevel() {
         TVMU vmu;
@@ -62,7 +57,7 @@ protected:
         archive.Add(TVMU::EntryName, s, method);
     }
 
-    std::string Saved;
+    std::unique_ptr<TCurrentDirectory> Here;
     std::string Dir;
 };
 

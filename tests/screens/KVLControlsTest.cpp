@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,22 +60,14 @@ protected:
     void SetUp() override {
         TGameDataScreen::SetUp();
         if (IsSkipped()) return;
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        Saved = buf;
-        static int counter = 0;
-        const std::string dir = TestDir() + "controls" + std::to_string(++counter);
-        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        Here = std::make_unique<TCurrentDirectory>("controls");
     }
     void TearDown() override {
         KeyBindings = TKeyBindings::Defaults();
         TestPlatform().ClearPosted();
         QV_SDL::ReleaseKeys();
         QV_SDL::ResetController();
-        if (!Saved.empty()) {
-            ASSERT_EQ(chdir(Saved.c_str()), 0);
-        }
+        Here.reset();
     }
 
     // One controls screen with a press every three frames; its answer.
@@ -95,7 +88,7 @@ protected:
         return answer;
     }
 
-    std::string Saved;
+    std::unique_ptr<TCurrentDirectory> Here;
 };
 
 // The rows: up, down, left, right, bomb, leave, pause, Defaults, Save.

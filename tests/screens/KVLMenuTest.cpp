@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,10 @@ protected:
     void SetUp() override {
         TGameDataScreen::SetUp();
         if (IsSkipped()) return;
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        Saved = buf;
-        static int counter = 0;
-        std::string dir = TestDir() + "title" + std::to_string(++counter);
-        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        Here = std::make_unique<TCurrentDirectory>("title");
         RandSeed(31);
     }
-    void TearDown() override {
-        if (!Saved.empty()) {
-            ASSERT_EQ(chdir(Saved.c_str()), 0);
-        }
-    }
+    void TearDown() override { Here.reset(); }
 
     static void StoreProgress(int32_t level) {
         TVMU vmu;
@@ -63,7 +54,7 @@ protected:
         return code;
     }
 
-    std::string Saved;
+    std::unique_ptr<TCurrentDirectory> Here;
 };
 
 }  // namespace
@@ -185,20 +176,13 @@ TEST_F(TitleScreen, MenuFormAndDrawing) {
 // ends while it reads its menu section, before it draws.
 class TitleScreenBadMenu : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        Saved = buf;
-        std::string dir = TestDir() + "title-bad-menu";
-        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
+    void SetUp() override { Here = std::make_unique<TCurrentDirectory>("title-bad-menu"); }
     // The cache lets go of the bad menu file, so later tests read the game's.
     void TearDown() override {
         StreamOpener->Cache->Clear();
-        ASSERT_EQ(chdir(Saved.c_str()), 0);
+        Here.reset();
     }
-    std::string Saved;
+    std::unique_ptr<TCurrentDirectory> Here;
 };
 
 TEST_F(TitleScreenBadMenu, BadMenuSectionEndsTheProgram) {
