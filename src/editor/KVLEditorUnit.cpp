@@ -18,6 +18,7 @@
 #include "platform/PlatformUnit.h"
 #include "platform/QV_SDL.h"
 #include "screens/KVLPlay1MapUnit.h"
+#include "screens/KVLReplayWatchUnit.h"
 #include "screens/MessageBoxUnit.h"
 #include "storage/MAD4HighLevelUnit.h"
 #include "storage/QVStream.h"
@@ -198,7 +199,6 @@ int32_t TKVLEditor::Step() {
         if (Runner->Step() == Running) return Running;
         // Back where the editor was.
         Runner.reset();
-        RunnerMap.reset();
         Platform().ShowPointer(true);
         QV_SDL::ReleaseKeys();
         TypedChars.Clear();
@@ -490,24 +490,22 @@ void TKVLEditor::StartRunner(bool watch) {
             Status = "No solution to watch: check the level first (C)";
             return;
         }
-        RunnerMap = std::make_unique<TXMap>();
-        TMemoryStream copy;
-        CheckedMap->Save(copy, 'B');
-        copy.SetPosition(0);
-        RunnerMap->Load(copy);
-        WatchKeys = Verdict.Keys;
-        WatchTick = 0;
-        Runner = std::make_unique<TPlay1Map>(*RunnerMap, Verdict.Seed);
-        Runner->KeySource = [this] { return WatchTick < WatchKeys.size() ? WatchKeys[WatchTick++] : uint8_t{0}; };
+        // The solution as a replay of the level as checked (the runner
+        // reads the map only as it starts).
+        TReplay replay;
+        replay.Level = CheckedLevel;
+        replay.Seed = Verdict.Seed;
+        replay.Keys = Verdict.Keys;
+        replay.MapChecksum = LevelChecksum(*CheckedMap);
+        Runner = std::make_unique<TKVLReplayWatch>(replay, *CheckedMap);
     } else {
-        RunnerMap = Document.LevelMap(Document.Level());
-        Runner = std::make_unique<TPlay1Map>(*RunnerMap);
-    }
-    Runner->SetLevelNumber((watch ? CheckedLevel : Document.Level()) + 1);
-    if (!Runner->Valid) {
-        Runner.reset();
-        Status = "The level cannot be played";
-        return;
+        auto play = std::make_unique<TPlay1Map>(*Document.LevelMap(Document.Level()));
+        if (!play->Valid) {
+            Status = "The level cannot be played";
+            return;
+        }
+        play->SetLevelNumber(Document.Level() + 1);
+        Runner = std::move(play);
     }
     // The level is played with the keys, as in the game.
     Platform().ShowPointer(false);

@@ -13,7 +13,6 @@
 class TFont;
 class TImage;
 class TImageCollection;
-class TPlay1Map;
 class TXMap;
 
 // How the level editor's cursor and left mouse button paint.
@@ -81,7 +80,7 @@ public:
     bool HasVerdict = false;
     TCheckVerdict Verdict;
     int32_t CheckedLevel = -1;  // the level of the check running or of the verdict
-    std::unique_ptr<TPlay1Map> Runner;  // test play or a solution watched
+    std::unique_ptr<TScreen> Runner;  // test play (the level runner) or a solution watched
 
 private:
     enum class TMode { Editing, Name, Time, ConfirmLeave };
@@ -115,9 +114,6 @@ private:
     std::unique_ptr<TFont> White, Blue, Grey, Red, Gold;
     std::unique_ptr<TImage> Shade;  // the message box's dimming
     std::unique_ptr<TXMap> CheckedMap;  // the level as checked (watched with the verdict's keys)
-    std::unique_ptr<TXMap> RunnerMap;   // the level the runner plays
-    std::vector<uint8_t> WatchKeys;
-    size_t WatchTick = 0;
     bool LeftWasDown = false, RightWasDown = false;
     bool Stroking = false;
     bool SpacePainting = false;  // Space held with the pen

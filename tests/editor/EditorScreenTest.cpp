@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "editor/KVLEditorUnit.h"
 #include "maps/XMapPackUnit.h"
@@ -144,6 +146,29 @@ TEST_F(EditorScreen, MouseAndKeysEditTestPlayComesBackLeavingAsksAndSaveWritesTh
 
 // A loose pack the editor cannot use: the archive's levels are opened and
 // the player is told; the file stays as it was until saved over.
+// A found solution is watched through the runner, which comes back to the
+// editor by itself once the level is won.
+TEST_F(EditorScreen, CheckedSolutionIsWatchedToItsWin) {
+    TKVLEditor editor(0);
+    ASSERT_EQ(editor.OpenError, "");
+    Frame(editor);
+    Key(editor, SDLK_w);
+    EXPECT_EQ(editor.Runner, nullptr) << "nothing to watch before a check";
+    Key(editor, SDLK_c);
+    for (int i = 0; i < 2000 && !editor.HasVerdict; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frame(editor);
+    }
+    ASSERT_TRUE(editor.HasVerdict);
+    ASSERT_EQ(editor.Verdict.Kind, TCheckVerdict::TKind::Winnable) << editor.Verdict.Text;
+    Key(editor, SDLK_w);
+    ASSERT_NE(editor.Runner, nullptr);
+    int frames = 0;
+    while (editor.Runner && frames < 2000) frames += 2, Frame(editor);
+    EXPECT_EQ(editor.Runner, nullptr) << "the watched solution did not end";
+    EXPECT_EQ(editor.Status, "Back in the editor");
+}
+
 TEST_F(EditorScreen, DamagedLoosePackOpensTheArchivesLevels) {
     { std::ofstream("Quillmoor.mpk") << "not a pack"; }
     if (StreamOpener) StreamOpener->Forget("Quillmoor.mpk");
