@@ -33,6 +33,17 @@ std::string ExecutableName() { return Parameters ? Parameters->Get(0) : std::str
 std::string GameDataFile() { return ExtractFilePath(ExecutableName()) + "Quillmoor.data"; }
 std::string GameDataVolume() { return FileExists(GameDataFile()) ? GameDataFile() : ExecutableName(); }
 
+// The map of a replay's level from the game's map pack (a loose
+// "Quillmoor.mpk" first); null with the reason when the pack has none.
+std::unique_ptr<TXMap> ReplayLevelMap(const TReplay& replay, std::string& error) {
+    TXMapPack pack;
+    pack.Load("Quillmoor.mpk");
+    std::unique_ptr<TXMap> map =
+        static_cast<uint32_t>(replay.Level) < TGameFlow::LevelCount ? pack.GetMap(replay.Level) : nullptr;
+    if (!map) error = "level " + std::to_string(replay.Level) + " is not in the map pack";
+    return map;
+}
+
 // Without its game data the game would open on a black screen: the start
 // fails instead, saying where the data was looked for. The data is there
 // when the game's INI file can be opened as a resource.
@@ -98,14 +109,11 @@ void TMain::Start() {
 bool TMain::OpenWatch(const std::string& fileName) {
     TReplay replay;
     std::string error;
-    auto pack = std::make_unique<TXMapPack>();
     if (TReplay::Load(fileName, replay, error)) {
-        pack->Load("Quillmoor.mpk");
-        if (static_cast<uint32_t>(replay.Level) < TGameFlow::LevelCount) WatchMap = pack->GetMap(replay.Level);
+        WatchMap = ReplayLevelMap(replay, error);
         // The map must be the replay's and a level (a usable "Time" line).
         int32_t time = 0;
-        if (!WatchMap) error = "level " + std::to_string(replay.Level) + " is not in the map pack";
-        else if (ReplayMatchesMap(replay, *WatchMap, error)) TLevelSession::LevelTime(*WatchMap, time, error);
+        if (WatchMap && ReplayMatchesMap(replay, *WatchMap, error)) TLevelSession::LevelTime(*WatchMap, time, error);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "replay: %s: %s\n", fileName.c_str(), error.c_str());
@@ -159,11 +167,9 @@ int TMain::PlayReplayFile(const std::string& fileName) {
     if (replay.Version != Version)
         LogWarning("Replay " + fileName + " was recorded by version " + replay.Version + ", this is " + Version,
                    "KVLMainUnit, TMain.PlayReplayFile");
-    auto pack = std::make_unique<TXMapPack>();
-    pack->Load("Quillmoor.mpk");
-    std::unique_ptr<TXMap> map = static_cast<uint32_t>(replay.Level) < TGameFlow::LevelCount ? pack->GetMap(replay.Level) : nullptr;
+    std::unique_ptr<TXMap> map = ReplayLevelMap(replay, error);
     if (!map) {
-        std::fprintf(stderr, "replay: %s: level %d is not in the map pack\n", fileName.c_str(), replay.Level);
+        std::fprintf(stderr, "replay: %s: %s\n", fileName.c_str(), error.c_str());
         return 2;
     }
     LoadFontsFromFile("Quillmoor.ini", "Game.Fonts");
