@@ -6,12 +6,9 @@
 #include "graphics/QVFonts.h"
 #include "platform/QV_SDL.h"
 #include "platform/SoundUnit.h"
+#include "screens/ScreenTextUnit.h"
 
 namespace {
-
-constexpr int32_t TextFont = 0;     // white
-constexpr int32_t HeadingFont = 1;  // red
-constexpr int32_t TitleFont = 2;    // blue
 
 constexpr int32_t ScreenCentre = 320;
 constexpr int32_t RowsY = 80;
@@ -19,17 +16,6 @@ constexpr int32_t RowStep = 34;
 constexpr int32_t LabelX = 60;
 constexpr int32_t KeyX = 320;
 constexpr int32_t ButtonX = 470;
-
-TFont* SlotFont(int32_t slot) {
-    if (Fonts[slot]) return Fonts[slot].get();
-    for (const auto& font : Fonts)
-        if (font) return font.get();
-    return nullptr;
-}
-
-void Write(int32_t slot, const std::string& text, int32_t x, int32_t y, int32_t align) {
-    if (TFont* font = SlotFont(slot)) font->DrawText(text, x, y, align);
-}
 
 // The key's press, taken: it counts again only once pressed anew.
 bool Take(int32_t key) {
@@ -57,33 +43,33 @@ TKVLControls::~TKVLControls() = default;
 
 void TKVLControls::Draw() {
     QV_SDL::ClearScreen(0, 0, 0);
-    Write(TitleFont, "Controls", ScreenCentre, 12, 1);
+    DrawSlotText(TitleFont, "Controls", ScreenCentre, 12, 1);
     QV_SDL::HLine(24, 40, 640 - 48, 40, 64, 112);
-    Write(HeadingFont, "Action", LabelX, RowsY - RowStep + 6, 0);
-    Write(HeadingFont, "Key", KeyX, RowsY - RowStep + 6, 0);
-    Write(HeadingFont, "Controller", ButtonX, RowsY - RowStep + 6, 0);
+    DrawSlotText(HeadingFont, "Action", LabelX, RowsY - RowStep + 6, 0);
+    DrawSlotText(HeadingFont, "Key", KeyX, RowsY - RowStep + 6, 0);
+    DrawSlotText(HeadingFont, "Controller", ButtonX, RowsY - RowStep + 6, 0);
     for (int32_t row = 0; row < RowCount; ++row) {
         const int32_t y = RowsY + row * RowStep + (row >= ActionCount ? 8 : 0);
         if (row == Selected) QV_SDL::FillRect(LabelX - 16, y - 4, 640 - 2 * (LabelX - 16), RowStep - 4, 24, 32, 72);
         if (row == DefaultsRow) {
-            Write(TextFont, "Defaults", LabelX, y, 0);
+            DrawSlotText(TextFont, "Defaults", LabelX, y, 0);
         } else if (row == SaveRow) {
-            Write(TextFont, "Save and back", LabelX, y, 0);
+            DrawSlotText(TextFont, "Save and back", LabelX, y, 0);
         } else {
-            Write(TextFont, ActionInfo[row].Label, LabelX, y, 0);
+            DrawSlotText(TextFont, ActionInfo[row].Label, LabelX, y, 0);
             if (Waiting && row == Selected) {
-                Write(HeadingFont, "Press a key or button", KeyX, y, 0);
+                DrawSlotText(HeadingFont, "Press a key or button", KeyX, y, 0);
             } else {
-                Write(TitleFont, KeyLabel(Edited.Keys[row]), KeyX, y, 0);
-                Write(TitleFont, ButtonLabel(row, Edited.Buttons[row]), ButtonX, y, 0);
+                DrawSlotText(TitleFont, KeyLabel(Edited.Keys[row]), KeyX, y, 0);
+                DrawSlotText(TitleFont, ButtonLabel(row, Edited.Buttons[row]), ButtonX, y, 0);
             }
         }
     }
-    if (!Note.empty()) Write(HeadingFont, Note, ScreenCentre, 404, 1);
+    if (!Note.empty()) DrawSlotText(HeadingFont, Note, ScreenCentre, 404, 1);
     QV_SDL::HLine(24, 438, 640 - 48, 40, 64, 112);
     const std::string hint = ActionKeyLabel(TAction::Up) + " " + ActionKeyLabel(TAction::Down) + ": choose   " +
                              ActionKeyLabel(TAction::Bomb) + ": change   " + ActionKeyLabel(TAction::Leave) + ": back";
-    Write(TextFont, hint, ScreenCentre, 448, 1);
+    DrawSlotText(TextFont, hint, ScreenCentre, 448, 1);
 }
 
 int32_t TKVLControls::Step() {

@@ -8,12 +8,9 @@
 #include "graphics/QVFonts.h"
 #include "platform/KeyBindingsUnit.h"
 #include "platform/QV_SDL.h"
+#include "screens/ScreenTextUnit.h"
 
 namespace {
-
-constexpr int32_t TextFont = 0;     // white
-constexpr int32_t HeadingFont = 1;  // red
-constexpr int32_t TitleFont = 2;    // blue
 
 constexpr int32_t ScreenCentre = 320;
 constexpr int32_t PictureSize = 32;
@@ -27,18 +24,6 @@ constexpr int32_t KeysY = 128;
 constexpr int32_t RowsY = 302;
 constexpr int32_t RowStep = 34;
 constexpr int32_t TextGap = 10;  // between a picture and its text
-
-// The font of a slot; an empty slot falls back to the first loaded one.
-TFont* SlotFont(int32_t slot) {
-    if (Fonts[slot]) return Fonts[slot].get();
-    for (const auto& font : Fonts)
-        if (font) return font.get();
-    return nullptr;
-}
-
-void Write(int32_t slot, const char* text, int32_t x, int32_t y, int32_t align) {
-    if (TFont* font = SlotFont(slot)) font->DrawText(text, x, y, align);
-}
 
 int32_t LineHeight() {
     TFont* font = SlotFont(TextFont);
@@ -97,32 +82,32 @@ void TKVLInstructions::Draw() {
     const int32_t line = LineHeight();
     const int32_t step = line + 4;
 
-    Write(TitleFont, "How to play", ScreenCentre, 12, 1);
+    DrawSlotText(TitleFont, "How to play", ScreenCentre, 12, 1);
     QV_SDL::HLine(HeadingX, 40, 640 - 2 * HeadingX, 40, 64, 112);
-    Write(TextFont, "Destroy every trigon and circsaw.", ScreenCentre, 52, 1);
-    Write(TextFont, "Conenabs and rocks do not count.", ScreenCentre, 52 + step, 1);
-    Write(HeadingFont, "Falling rocks, enemies and blasts kill you.", ScreenCentre, 52 + 2 * step, 1);
+    DrawSlotText(TextFont, "Destroy every trigon and circsaw.", ScreenCentre, 52, 1);
+    DrawSlotText(TextFont, "Conenabs and rocks do not count.", ScreenCentre, 52 + step, 1);
+    DrawSlotText(HeadingFont, "Falling rocks, enemies and blasts kill you.", ScreenCentre, 52 + 2 * step, 1);
 
-    Write(HeadingFont, "Keys", HeadingX, KeysY, 0);
+    DrawSlotText(HeadingFont, "Keys", HeadingX, KeysY, 0);
     int32_t y = KeysY + step;
     for (const TKeyLine& key : KeyLines()) {
-        Write(TitleFont, key.Key.c_str(), IndentX, y, 0);
-        Write(TextFont, key.Text, KeyTextX, y, 0);
+        DrawSlotText(TitleFont, key.Key.c_str(), IndentX, y, 0);
+        DrawSlotText(TextFont, key.Text, KeyTextX, y, 0);
         y += step;
     }
 
-    Write(HeadingFont, "Enemies", HeadingX, RowsY - step - 2, 0);
-    Write(HeadingFont, "Pickups", PickupsHeadingX, RowsY - step - 2, 0);
+    DrawSlotText(HeadingFont, "Enemies", HeadingX, RowsY - step - 2, 0);
+    DrawSlotText(HeadingFont, "Pickups", PickupsHeadingX, RowsY - step - 2, 0);
     for (size_t i = 0; i < PictureRows.size(); ++i) {
         const TPictureRow& row = PictureRows[i];
         DrawFirstFrame(RowImages[i], row.X, row.Y);
-        Write(TextFont, row.Text, row.X + PictureSize + TextGap, row.Y + (PictureSize - line) / 2, 0);
+        DrawSlotText(TextFont, row.Text, row.X + PictureSize + TextGap, row.Y + (PictureSize - line) / 2, 0);
     }
 
     QV_SDL::HLine(HeadingX, 438, 640 - 2 * HeadingX, 40, 64, 112);
     // Players make levels of their own in the editor the title offers.
-    Write(TextFont, "New levels: Level editor", HeadingX, 448, 0);
-    Write(TitleFont, "Press any key", 640 - HeadingX, 448, 2);
+    DrawSlotText(TextFont, "New levels: Level editor", HeadingX, 448, 0);
+    DrawSlotText(TitleFont, "Press any key", 640 - HeadingX, 448, 2);
 }
 int32_t TKVLInstructions::Step() {
     Draw();
